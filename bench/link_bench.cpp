@@ -1,0 +1,84 @@
+// Times read and write against the simulated board and prints how close they
+// come to the line's own limits.
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "link/BoardCommands.h"
+#include "simulator/SimulatedBoard.h"
+
+namespace {
+
+using namespace vodaraded;
+using Seconds = std::chrono::duration<double>;
+
+struct PrintingSink final : ErrorSink {
+  void ShowError(const std::string& text, const std::string&, const std::string& detail) override {
+    std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
+  }
+};
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+template <typename F>
+Timing Time(F&& run) {
+  double cpu = ThreadCpuSeconds();
+  auto start = std::chrono::steady_clock::now();
+  run();
+  return {Seconds(std::chrono::steady_clock::now() - start).count(), ThreadCpuSeconds() - cpu};
+}
+
+}  // namespace
+
+int main() {
+  constexpr int kRuns = 5;
+  PrintingSink errors;
+  SimulatedBoard board;
+  SerialLink link(errors);
+  if (!board.Started() || !link.OpenPort(board.DevicePath())) return 1;
+  const auto behaviour = SimulatedBoard::Behaviour{};
+  const double wire = static_cast<double>(board.ConfigurationAnswer().size()) * 10.0 / 38400.0 +
+                      Seconds(behaviour.replyDelay).count();
+
+  RegisterSet registers;
+  registers.ApplyDefaults();
+  double readWall = 0, writeWall = 0, cpu = 0, wall = 0;
+  SystemClock clock;
+  for (int i = 0; i < kRuns; ++i) {
+    bool complete = false;
+    Timing read = Time([&] { complete = ReadConfiguration(link, registers).complete; });
+    if (!complete) return 1;
+    for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 11 + i) % 199 - 99);
+    Timing write = Time([&] { complete = WriteConfiguration(link, registers, clock).complete; });
+    if (!complete) return 1;
+    readWall += read.wall;
+    writeWall += write.wall;
+    cpu += read.cpu + write.cpu;
+    wall += read.wall + write.wall;
+  }
+  readWall /= kRuns;
+  writeWall /= kRuns;
+
+  SimulatedBoard::Behaviour silentBehaviour;
+  silentBehaviour.mode = SimulatedBoard::Mode::kSilent;
+  SimulatedBoard silent(silentBehaviour);
+  SerialLink silentLink(errors);
+  if (!silentLink.OpenPort(silent.DevicePath())) return 1;
+  Timing giveUp = Time([&] { ReadConfiguration(silentLink, registers); });
+
+  std::printf("read        %.3f s, wire time %.3f s: ratio %.3f (target <= 1.15)\n", readWall, wire, readWall / wire);
+  std::printf("write       %.3f s, pacing floor 1.080 s: ratio %.3f (target <= 1.05)\n", writeWall, writeWall / 1.08);
+  std::printf("cpu / wall  %.2f %% (target <= 5 %%)\n", 100.0 * cpu / wall);
+  std::printf("no answer   %.3f s to give up (target <= 3.5 s), cpu %.2f %%\n", giveUp.wall,
+              100.0 * giveUp.cpu / giveUp.wall);
+  return 0;
+}

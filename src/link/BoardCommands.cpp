@@ -1,0 +1,184 @@
+#include "link/BoardCommands.h"
+
+#include <cctype>
+#include <climits>
+#include <optional>
+
+namespace vodaraded {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Polls until a line is ready or the shared counter reaches the budget.
+// Once the budget is spent, every further wait still gets one poll.
+bool WaitForLine(SerialLink& link, int& pollCounter) {
+  do {
+    ++pollCounter;
+    link.PollLine();
+  } while (!link.LineReady() && pollCounter < kPollBudget);
+  return link.LineReady();
+}
+
+class Scanner {
+ public:
+  explicit Scanner(const std::string& text) : text_(text) {}
+
+  bool Word(std::size_t maxLength) {
+    SkipSpace();
+    std::size_t start = at_;
+    while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
+    return at_ > start && at_ - start <= maxLength;
+  }
+
+  std::optional<int> Integer() {
+    SkipSpace();
+    bool negative = false;
+    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) negative = text_[at_++] == '-';
+    std::size_t start = at_;
+    long long value = 0;
+    bool overflow = false;
+    for (; at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])); ++at_) {
+      value = value * 10 + (text_[at_] - '0');
+      if (value > static_cast<long long>(INT_MAX) + 1) overflow = true, value = 0;
+    }
+    if (at_ == start || overflow) return std::nullopt;
+    value = negative ? -value : value;
+    if (value > INT_MAX || value < INT_MIN) return std::nullopt;
+    return static_cast<int>(value);
+  }
+
+ private:
+  static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+  void SkipSpace() {
+    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+  }
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::optional<int> ParseRegisterLine(const std::string& line) {
+  Scanner scan(line);
+  if (!scan.Word(kMaxWordLength) || !scan.Integer() || !scan.Word(kMaxWordLength)) return std::nullopt;
+  return scan.Integer();
+}
+
+ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers) {
+  ReadResult result;
+  int pollCounter = 0;
+  if (!link.SendByte('L')) {
+    result.sendFailed = true;
+    return result;
+  }
+
+  // The first line is a banner.
+  WaitForLine(link, pollCounter);
+  link.ClearLineReady();
+
+  pollCounter = 0;
+  std::optional<std::uint8_t> parameterSet;
+  if (WaitForLine(link, pollCounter)) {
+    // A shorter line has no byte 24 of its own: the buffer there holds a
+    // stale byte of some earlier line.
+    std::string line = link.LastLine();
+    if (line.size() > 24 && line[24] >= '0' && line[24] <= '9') parameterSet = static_cast<std::uint8_t>(line[24] - '0');
+  }
+  link.ClearLineReady();
+
+  // All 27 register lines share one budget.
+  pollCounter = 0;
+  RegisterTable receive = registers.receive;
+  bool gap = false;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    std::optional<int> value;
+    if (WaitForLine(link, pollCounter)) value = ParseRegisterLine(link.LastLine());
+    link.ClearLineReady();
+    if (value && !gap) {
+      receive.Set(n, *value);
+      ++result.registersReceived;
+    } else {
+      gap = true;
+    }
+  }
+
+  result.complete = !gap;
+  if (result.complete) {
+    registers.receive = receive;
+    CopyBulk(registers.receive, registers.working);
+    if (parameterSet) registers.parameterSet = *parameterSet;
+  }
+  return result;
+}
+
+std::vector<int> RegistersOutOfRange(const RegisterTable& table) {
+  std::vector<int> out;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int value = table.Get(n);
+    if (value < kLowestWritable || value > kHighestWritable) out.push_back(n);
+  }
+  return out;
+}
+
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock) {
+  WriteResult result;
+  result.outOfRange = RegistersOutOfRange(registers.working);
+  if (!result.outOfRange.empty()) return result;
+
+  auto digit = [](int value) { return static_cast<std::uint8_t>('0' + value); };
+  auto dropAnswer = [&link] {
+    link.PollLine();
+    link.ClearLineReady();
+  };
+
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int value = registers.working.Get(n);
+    int magnitude = value < 0 ? -value : value;
+
+    if (!link.SendByte('M')) break;
+    clock.Sleep(15ms);
+    dropAnswer();
+    clock.Sleep(5ms);
+    if (!link.SendByte(digit(n / 10)) || !link.SendByte(digit(n % 10))) break;
+    clock.Sleep(10ms);
+    if (value < 0 && !link.SendByte('-')) break;
+    if (!link.SendByte(digit(magnitude / 10)) || !link.SendByte(digit(magnitude % 10))) break;
+    registers.sent.Set(n, value);
+    ++result.registersWritten;
+    clock.Sleep(10ms);
+    dropAnswer();
+  }
+
+  result.complete = result.registersWritten == kRegisterCount;
+  result.sendFailed = !result.complete;
+  if (result.complete) CopyBulk(registers.working, registers.sent);
+  link.ClearLineReady();
+  return result;
+}
+
+FirmwareInfo QueryFirmwareInfo(SerialLink& link) {
+  FirmwareInfo info;
+  int pollCounter = 0;
+  if (!link.SendByte('S')) {
+    info.sendFailed = true;
+    return info;
+  }
+
+  WaitForLine(link, pollCounter);
+  link.ClearLineReady();
+
+  pollCounter = 0;
+  for (auto& line : info.lines) {
+    if (!WaitForLine(link, pollCounter)) continue;
+    line = link.LastLine();
+    link.ClearLineReady();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxFirmwareLine) line.resize(kMaxFirmwareLine);
+    ++info.linesReceived;
+  }
+  link.ClearLineReady();
+  return info;
+}
+
+}  // namespace vodaraded

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/SerialLink.h"
+#include "registers/RegisterTable.h"
+
+namespace vodaraded {
+
+// A phase of a board sequence gives up after this many polls.
+inline constexpr int kPollBudget = 4000;
+// The longest first or third field of a register line.
+inline constexpr std::size_t kMaxWordLength = 55;
+
+struct ReadResult {
+  bool complete = false;      // all 27 registers came and parsed
+  bool sendFailed = false;    // "L" never left
+  int registersReceived = 0;  // how many register lines parsed before the first gap
+};
+
+// Sends "L" and parses the reply. Only a complete answer reaches the receive
+// table, the working table and the parameter-set number; anything less
+// leaves them all as they were.
+ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers);
+
+struct WriteResult {
+  bool complete = false;
+  bool sendFailed = false;
+  std::vector<int> outOfRange;  // registers refused before anything was sent
+  int registersWritten = 0;
+};
+
+// The registers 1..27 of the working table that the two-digit wire form
+// cannot carry.
+std::vector<int> RegistersOutOfRange(const RegisterTable& table);
+
+// Sends registers 1..27 of the working table with "M" commands, paced by the
+// clock. The sent table takes each register once all its bytes went out.
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock);
+
+struct FirmwareInfo {
+  std::array<std::string, 6> lines;
+  bool sendFailed = false;
+  int linesReceived = 0;
+};
+
+inline constexpr std::size_t kMaxFirmwareLine = 99;
+
+// Sends "S" and collects lines two to seven of the answer.
+FirmwareInfo QueryFirmwareInfo(SerialLink& link);
+
+// Parses a register line "word number word value"; exposed for tests.
+std::optional<int> ParseRegisterLine(const std::string& line);
+
+}  // namespace vodaraded

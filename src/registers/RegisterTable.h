@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vodaraded {
+
+inline constexpr int kSlotCount = 32;
+inline constexpr int kRegisterCount = 27;
+// Bulk copies move slots 0..29; slots 28 and 29 ride along unused.
+inline constexpr int kBulkCopySlots = 30;
+inline constexpr int kFlagsRegister = 16;
+inline constexpr int kBatteryRegister = 18;
+// The wire form carries two digits of magnitude.
+inline constexpr int kLowestWritable = -99;
+inline constexpr int kHighestWritable = 99;
+
+// A value always enters a slot as its low eight bits, read as signed.
+constexpr std::int8_t LowEightBits(long long value) {
+  return static_cast<std::int8_t>(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+struct RegisterTable {
+  std::array<std::int8_t, kSlotCount> slots{};
+
+  std::int8_t Get(int slot) const { return slots.at(static_cast<std::size_t>(slot)); }
+  void Set(int slot, long long value) { slots.at(static_cast<std::size_t>(slot)) = LowEightBits(value); }
+  bool operator==(const RegisterTable&) const = default;
+};
+
+// Copies slots 0..29.
+void CopyBulk(const RegisterTable& from, RegisterTable& to);
+
+// The program's register state: what the panel edits, what was last sent to
+// the board, what the last read brought, and the active parameter set.
+struct RegisterSet {
+  RegisterTable working;
+  RegisterTable sent;
+  RegisterTable receive;
+  std::uint8_t parameterSet = 1;
+
+  // The state at window creation: defaults in the sent table, the working
+  // table equal to it, parameter set 1.
+  void ApplyDefaults();
+};
+
+// ---- Metadata: one table for the panel, the CLI and the files. ----
+
+struct RegisterInfo {
+  int number;          // 1..27
+  int boxId;           // 0 for register 16, which has toggles instead
+  int spinnerId;       // 0 where there is no box
+  int low, high;       // spinner range
+  int defaultValue;
+  const char* label;   // how the panel labels it, e.g. "ROLL / Proportional"
+};
+
+// Indexed by register number 1..27 (entry 0 unused).
+const RegisterInfo& InfoForRegister(int number);
+std::optional<int> RegisterForBox(int boxId);
+std::optional<int> BoxForRegister(int number);
+
+// A register box as the panel creates it, in creation order.
+struct BoxLayout {
+  int boxId;
+  int registerNumber;
+  int x, y;            // pixels at the reference 14-pixel font
+  int spinnerId;
+  int low, high;
+  bool initialFromSent;  // initial text is the sent table's value, else empty
+};
+std::span<const BoxLayout> BoxCreationOrder();
+
+struct FlagInfo {
+  int bit;
+  int toggleId;
+  const char* captionAtCreation;
+  const char* captionWhenSet;
+  const char* captionWhenClear;
+};
+std::span<const FlagInfo> Flags();
+std::optional<int> BitForToggle(int toggleId);
+const char* FlagCaption(const FlagInfo& flag, bool bitSet);
+
+// Register 18 as a battery-voltage threshold.
+float BatteryVolts(std::int8_t registerValue);
+std::string VoltageCaption(std::int8_t registerValue);  // "%2.1fV"
+
+}  // namespace vodaraded

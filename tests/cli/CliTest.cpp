@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "files/ChannelSetFile.h"
+#include "simulator/SimulatedBoard.h"
+
+namespace vodaraded {
+namespace {
+
+using Mode = SimulatedBoard::Mode;
+
+struct Run {
+  int status;
+  std::string out, err;
+};
+
+Run RunCli(const std::vector<std::string>& args) {
+  test::TempDir dir;
+  auto outPath = dir / "out", errPath = dir / "err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(99);
+    std::vector<char*> argv{const_cast<char*>(VODARADED_CLI)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VODARADED_CLI, argv.data());
+    _exit(98);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
+}
+
+RegisterTable BoardTable(const SimulatedBoard& board) {
+  RegisterTable table;
+  auto registers = board.Registers();
+  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, registers[n]);
+  return table;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(n - 14));
+  }
+  std::string Load(const std::filesystem::path& path) { return test::ReadFile(path); }
+  SimulatedBoard board;
+  test::TempDir dir;
+  test::RecordingSink errors;
+};
+
+TEST_F(CliTest, ReadToFileAndStdout) {
+  auto file = dir / "board.ivk";
+  auto run = RunCli({"--port", board.DevicePath(), "read", file.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Load(file), FormatChannelSet(BoardTable(board)));
+
+  run = RunCli({"--port", board.DevicePath(), "read"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, FormatChannelSet(BoardTable(board)));
+}
+
+TEST_F(CliTest, WriteThenVerify) {
+  RegisterTable wanted;
+  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, (n * 13) % 199 - 99);
+  ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", wanted, errors));
+  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--verify"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(BoardTable(board), wanted);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CliTest, WriteRefusesIncompleteOrUnwritableFilesBeforeSending) {
+  test::WriteFile(dir / "half.ivk", "[ChannelSet]\nRegister 1=5\nRegister 2=6\n");
+  RegisterTable big;
+  big.Set(3, 100);
+  big.Set(9, -100);
+  ASSERT_TRUE(SaveChannelSet(dir / "big.ivk", big, errors));
+  test::WriteFile(dir / "other.ivk", "hello\n");
+  struct Case {
+    std::string file, message;
+  };
+  const Case cases[] = {
+      {"half.ivk", "registers missing from the file: 3, 4, 5"},
+      {"big.ivk", "registers 3, 9"},
+      {"other.ivk", "not a channel-set file"},
+      {"absent.ivk", "absent.ivk: No such file or directory"},
+  };
+  auto before = BoardTable(board);
+  for (const auto& c : cases) {
+    auto run = RunCli({"--port", board.DevicePath(), "write", (dir / c.file).string()});
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(board.Received().empty());
+  EXPECT_EQ(BoardTable(board), before);
+}
+
+TEST_F(CliTest, VerifyListsRegistersTheBoardDidNotTake) {
+  RegisterTable wanted = BoardTable(board);
+  wanted.Set(12, 55);
+  wanted.Set(13, -7);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  SimulatedBoard::Behaviour stubborn;
+  stubborn.ignoredRegister = 12;
+  board.SetBehaviour(stubborn);
+  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "w.ivk").string(), "--verify"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Register 12 (YAW / Integral): wrote 55, board holds -2\n");
+  EXPECT_NE(run.err.find("differs from the file in 1 registers"), std::string::npos) << run.err;
+  EXPECT_EQ(board.Registers()[13], -7);
+}
+
+TEST_F(CliTest, DiffNamesTheRegistersThatDiffer) {
+  RegisterTable a = BoardTable(board), b = a;
+  b.Set(12, 55);
+  b.Set(19, -1);
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
+  auto run = RunCli({"diff", (dir / "a.ivk").string(), (dir / "b.ivk").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Register 12 (YAW / Integral): -2 -> 55\nRegister 19 (ACC-mix / left/right): 5 -> -1\n");
+  EXPECT_EQ(RunCli({"diff", (dir / "a.ivk").string(), (dir / "a.ivk").string()}).out, "");
+  EXPECT_EQ(RunCli({"diff", (dir / "a.ivk").string(), (dir / "none.ivk").string()}).status, 1);
+}
+
+TEST_F(CliTest, InfoPrintsTheFirmwareLines) {
+  board.SetFirmwareLines({"banner", "a", "b", "c", "d", "e", "f"});
+  auto run = RunCli({"--port", board.DevicePath(), "info"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "a\nb\nc\nd\ne\nf\n");
+}
+
+TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
+  const Mode modes[] = {Mode::kSilent, Mode::kCutAfterLines, Mode::kMalformedLine, Mode::kOverLongLine,
+                        Mode::kHangUp};
+  test::WriteFile(dir / "keep.ivk", "old contents\n");
+  for (Mode mode : modes) {
+    SimulatedBoard::Behaviour behaviour;
+    behaviour.mode = mode;
+    behaviour.lines = 9;
+    SimulatedBoard faulty(behaviour);
+    auto run = RunCli({"--port", faulty.DevicePath(), "read", (dir / "keep.ivk").string()});
+    EXPECT_EQ(run.status, 1) << static_cast<int>(mode);
+    EXPECT_NE(run.err.find("no complete answer"), std::string::npos) << run.err;
+    EXPECT_EQ(Load(dir / "keep.ivk"), "old contents\n");
+  }
+  for (Mode mode : {Mode::kNoise, Mode::kPromptInLine}) {
+    SimulatedBoard::Behaviour behaviour;
+    behaviour.mode = mode;
+    SimulatedBoard noisy(behaviour);
+    EXPECT_EQ(RunCli({"--port", noisy.DevicePath(), "read"}).status, 0) << static_cast<int>(mode);
+  }
+}
+
+TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
+  auto run = RunCli({"--simulate", "read"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("[ChannelSet]\nRegister 1=0\n", 0), 0u);
+
+  for (auto args : std::vector<std::vector<std::string>>{
+           {}, {"frobnicate"}, {"write"}, {"--simulate", "--port", "/dev/null", "read"}, {"--simulate", "diff", "a", "b"}})
+    EXPECT_EQ(RunCli(args).status, 2);
+  EXPECT_EQ(RunCli({"--help"}).status, 0);
+  EXPECT_NE(RunCli({"--version"}).out.find("vodaraded-cli"), std::string::npos);
+
+  run = RunCli({"--port", (dir / "ttyNONE").string(), "read"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("incapable d'ouvrir le port serie Com1: " + (dir / "ttyNONE").string()), std::string::npos)
+      << run.err;
+  EXPECT_EQ(RunCli({"ports"}).status, 0);
+}
+
+}  // namespace
+}  // namespace vodaraded

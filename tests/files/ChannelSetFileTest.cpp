@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "files/ChannelSetFile.h"
+
+namespace vodaraded {
+namespace {
+
+using test::RecordingSink;
+using test::TempDir;
+
+RegisterTable Defaults() {
+  RegisterSet set;
+  set.ApplyDefaults();
+  return set.working;
+}
+
+TEST(ChannelSetFile, SavesTheExactFormat) {
+  TempDir dir;
+  RecordingSink errors;
+  RegisterTable table = Defaults();
+  table.Set(1, 12);
+  table.Set(27, -3);
+  table.Set(16, 0x95);
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", table, errors));
+  std::string expected = "[ChannelSet]\nRegister 1=12\n";
+  for (int n = 2; n <= 26; ++n) expected += "Register " + std::to_string(n) + "=" + std::to_string(table.Get(n)) + "\n";
+  expected += "Register 27=-3\n";
+  EXPECT_EQ(test::ReadFile(dir / "a.ivk"), expected);
+  EXPECT_NE(expected.find("Register 16=-107\n"), std::string::npos);
+  EXPECT_NE(expected.find("Register 23=5\n"), std::string::npos);
+  EXPECT_TRUE(errors.messages.empty());
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(ChannelSetFile, RoundTripKeepsEveryRegister) {
+  TempDir dir;
+  RecordingSink errors;
+  RegisterTable table;
+  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, n * 37 - 500);
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", table, errors));
+  RegisterTable loaded;
+  auto result = LoadChannelSet(dir / "b.ivk", loaded, errors);
+  EXPECT_TRUE(result.Loaded());
+  EXPECT_TRUE(result.Missing().empty());
+  EXPECT_EQ(loaded, table);
+}
+
+// Each case loads text into a table whose registers all hold 50.
+TEST(ChannelSetFile, LoadsOddFilesAsTheFormatSays) {
+  struct Case {
+    const char* name;
+    std::string text;
+    LoadResult::Status status;
+    std::vector<std::pair<int, int>> changed;  // every other register stays 50
+  };
+  using S = LoadResult::Status;
+  const Case cases[] = {
+      {"CR LF lines", "[ChannelSet]\r\nRegister 1=12\r\nRegister 2=-3\r\n", S::kLoaded, {{1, 12}, {2, -3}}},
+      {"other order", "[ChannelSet]\nRegister 5=1\nRegister 3=2\n", S::kLoaded, {{5, 1}, {3, 2}}},
+      {"low eight bits", "[ChannelSet]\nRegister 4=200\n", S::kLoaded, {{4, -56}}},
+      {"no final line feed", "[ChannelSet]\nRegister 1=1\nRegister 27=7", S::kLoaded, {{1, 1}, {27, 7}}},
+      {"any separator", "[ChannelSet]\nRegister 6:9\n", S::kLoaded, {{6, 9}}},
+      {"plus sign", "[ChannelSet]\nRegister 6=+9\n", S::kLoaded, {{6, 9}}},
+      {"other word ends the load", "[ChannelSet]\nRegister 1=4\nComment 2=5\nRegister 3=6\n", S::kLoaded, {{1, 4}}},
+      {"blank before = ends the load", "[ChannelSet]\nRegister 1 =4\nRegister 3=6\n", S::kLoaded, {}},
+      {"numbers outside 1..27 dropped", "[ChannelSet]\nRegister 0=1\nRegister 28=2\nRegister 31=3\nRegister -1=4\nRegister 2=5\n",
+       S::kLoaded, {{2, 5}}},
+      {"missing number", "[ChannelSet]\nRegister =5\nRegister 2=6\n", S::kLoaded, {{2, 6}}},
+      {"huge numbers", "[ChannelSet]\nRegister 99999999999999999999=1\nRegister 2=99999999999999999999\nRegister 3=7\n",
+       S::kLoaded, {{3, 7}}},
+      {"long word", "[ChannelSet]\n" + std::string(100000, 'W') + " 1=2\n", S::kLoaded, {}},
+      {"header only", "[ChannelSet]\n", S::kLoaded, {}},
+      {"empty file", "", S::kNotChannelSet, {}},
+      {"other header", "[Other]\nRegister 1=1\n", S::kNotChannelSet, {}},
+      {"header not alone", "[ChannelSet]x\nRegister 1=1\n", S::kNotChannelSet, {}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    test::WriteFile(dir / "f.ivk", c.text);
+    RecordingSink errors;
+    RegisterTable table;
+    for (int n = 0; n < kSlotCount; ++n) table.Set(n, 50);
+    RegisterTable expected = table;
+    for (auto [n, v] : c.changed) expected.Set(n, v);
+    auto result = LoadChannelSet(dir / "f.ivk", table, errors);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(table, expected) << c.name;
+    for (auto [n, v] : c.changed) EXPECT_TRUE(result.set[n]) << c.name << " " << n;
+    EXPECT_EQ(result.Missing().size(), 27 - c.changed.size()) << c.name;
+    EXPECT_TRUE(errors.messages.empty()) << c.name;
+  }
+}
+
+TEST(ChannelSetFile, UnreadableFilesChangeNothingAndSayWhy) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder.ivk");
+  for (auto path : {dir / "missing.ivk", dir / "folder.ivk"}) {
+    RecordingSink errors;
+    RegisterTable table = Defaults();
+    auto result = LoadChannelSet(path, table, errors);
+    EXPECT_EQ(result.status, LoadResult::Status::kFailed);
+    EXPECT_EQ(table, Defaults());
+    ASSERT_EQ(errors.messages.size(), 1u) << path;
+    EXPECT_EQ(errors.messages[0].detail.rfind(path.string() + ": ", 0), 0u) << errors.messages[0].detail;
+  }
+}
+
+TEST(ChannelSetFile, FailedSaveLeavesTheOldFile) {
+  TempDir dir;
+  RecordingSink errors;
+  ASSERT_TRUE(SaveChannelSet(dir / "keep.ivk", Defaults(), errors));
+  const std::string old = test::ReadFile(dir / "keep.ivk");
+  ::chmod((dir / "keep.ivk").c_str(), 0640);
+  RegisterTable changed = Defaults();
+  changed.Set(1, 9);
+
+  // Into a missing folder, and into a folder that takes no new files.
+  EXPECT_FALSE(SaveChannelSet(dir / "no-such-folder/x.ivk", changed, errors));
+  if (::geteuid() != 0) {
+    ::chmod(dir.Path().c_str(), 0500);
+    EXPECT_FALSE(SaveChannelSet(dir / "keep.ivk", changed, errors));
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(test::ReadFile(dir / "keep.ivk"), old);
+  }
+  EXPECT_FALSE(errors.messages.empty());
+  EXPECT_NE(errors.messages[0].detail.find("no-such-folder"), std::string::npos);
+
+  // A successful save over it keeps its permissions.
+  ASSERT_TRUE(SaveChannelSet(dir / "keep.ivk", changed, errors));
+  struct stat info {};
+  ::stat((dir / "keep.ivk").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_NE(test::ReadFile(dir / "keep.ivk"), old);
+}
+
+}  // namespace
+}  // namespace vodaraded

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "registers/ErrorSink.h"
+
+namespace vodaraded::test {
+
+// Collects the messages the core would show.
+struct RecordingSink final : ErrorSink {
+  struct Message {
+    std::string text, caption, detail;
+  };
+  std::vector<Message> messages;
+  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override {
+    messages.push_back({text, caption, detail});
+  }
+};
+
+// Records the waits instead of sleeping.
+struct RecordingClock final : Clock {
+  std::vector<int> waits;
+  void Sleep(std::chrono::milliseconds duration) override { waits.push_back(static_cast<int>(duration.count())); }
+};
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace vodaraded::test
+
+namespace vodaraded::test {
+
+// The far end of a pseudo-terminal, for tests that need exact bytes on the
+// line rather than a board's answers.
+class PtyPeer {
+ public:
+  PtyPeer();
+  ~PtyPeer();
+  PtyPeer(const PtyPeer&) = delete;
+  PtyPeer& operator=(const PtyPeer&) = delete;
+  const std::string& DevicePath() const { return path_; }
+  void Send(const std::string& bytes);
+  // Everything the link has written so far.
+  std::string Drain();
+  // Drops the line: the link's reads and writes fail from now on.
+  void HangUp();
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+};
+
+}  // namespace vodaraded::test
