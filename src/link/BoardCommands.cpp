@@ -65,7 +65,7 @@ std::optional<int> ParseRegisterLine(const std::string& line) {
   return scan.Integer();
 }
 
-ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers) {
+ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress) {
   ReadResult result;
   int pollCounter = 0;
   if (!link.SendByte('L')) {
@@ -98,6 +98,7 @@ ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers) {
     if (value && !gap) {
       receive.Set(n, *value);
       ++result.registersReceived;
+      if (progress) progress(result.registersReceived);
     } else {
       gap = true;
     }
@@ -121,7 +122,7 @@ std::vector<int> RegistersOutOfRange(const RegisterTable& table) {
   return out;
 }
 
-WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock) {
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock, const Progress& progress) {
   WriteResult result;
   result.outOfRange = RegistersOutOfRange(registers.working);
   if (!result.outOfRange.empty()) return result;
@@ -146,6 +147,7 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& 
     if (!link.SendByte(digit(magnitude / 10)) || !link.SendByte(digit(magnitude % 10))) break;
     registers.sent.Set(n, value);
     ++result.registersWritten;
+    if (progress) progress(result.registersWritten);
     clock.Sleep(10ms);
     dropAnswer();
   }

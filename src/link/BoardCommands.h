@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ inline constexpr int kPollBudget = 4000;
 // The longest first or third field of a register line.
 inline constexpr std::size_t kMaxWordLength = 55;
 
+// Told how many of the 27 registers a read or a write has done so far.
+using Progress = std::function<void(int registersDone)>;
+
 struct ReadResult {
   bool complete = false;      // all 27 registers came and parsed
   bool sendFailed = false;    // "L" never left
@@ -24,7 +28,7 @@ struct ReadResult {
 // Sends "L" and parses the reply. Only a complete answer reaches the receive
 // table, the working table and the parameter-set number; anything less
 // leaves them all as they were.
-ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers);
+ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress = {});
 
 struct WriteResult {
   bool complete = false;
@@ -39,7 +43,8 @@ std::vector<int> RegistersOutOfRange(const RegisterTable& table);
 
 // Sends registers 1..27 of the working table with "M" commands, paced by the
 // clock. The sent table takes each register once all its bytes went out.
-WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock);
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock,
+                               const Progress& progress = {});
 
 struct FirmwareInfo {
   std::array<std::string, 6> lines;

@@ -7,7 +7,7 @@
 namespace vodaraded {
 
 void CopyBulk(const RegisterTable& from, RegisterTable& to) {
-  std::copy_n(from.slots.begin(), kBulkCopySlots, to.slots.begin());
+  std::copy_n(from.values.begin(), kBulkCopySlots, to.values.begin());
 }
 
 namespace {

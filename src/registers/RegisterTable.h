@@ -10,7 +10,7 @@ namespace vodaraded {
 
 inline constexpr int kSlotCount = 32;
 inline constexpr int kRegisterCount = 27;
-// Bulk copies move slots 0..29; slots 28 and 29 ride along unused.
+// Bulk copies move values 0..29; values 28 and 29 ride along unused.
 inline constexpr int kBulkCopySlots = 30;
 inline constexpr int kFlagsRegister = 16;
 inline constexpr int kBatteryRegister = 18;
@@ -24,14 +24,14 @@ constexpr std::int8_t LowEightBits(long long value) {
 }
 
 struct RegisterTable {
-  std::array<std::int8_t, kSlotCount> slots{};
+  std::array<std::int8_t, kSlotCount> values{};
 
-  std::int8_t Get(int slot) const { return slots.at(static_cast<std::size_t>(slot)); }
-  void Set(int slot, long long value) { slots.at(static_cast<std::size_t>(slot)) = LowEightBits(value); }
+  std::int8_t Get(int slot) const { return values.at(static_cast<std::size_t>(slot)); }
+  void Set(int slot, long long value) { values.at(static_cast<std::size_t>(slot)) = LowEightBits(value); }
   bool operator==(const RegisterTable&) const = default;
 };
 
-// Copies slots 0..29.
+// Copies values 0..29.
 void CopyBulk(const RegisterTable& from, RegisterTable& to);
 
 // The program's register state: what the panel edits, what was last sent to

@@ -1,0 +1,232 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QLayout>
+#include <QStatusBar>
+
+#include "dialogs/Controls.h"
+#include "files/ChannelSetFile.h"
+#include "link/BoardCommands.h"
+#include "registers/CommandIds.h"
+#include "simulator/SimulatedBoard.h"
+#include "ui/ProgressWindow.h"
+
+namespace vodaraded {
+
+namespace {
+
+std::string NumberList(const std::vector<int>& numbers) {
+  std::string text;
+  for (int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
+  return text;
+}
+
+// A wait cursor over the whole program while a board sequence runs.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { Release(); }
+  void Release() {
+    if (held_) QApplication::restoreOverrideCursor();
+    held_ = false;
+  }
+
+ private:
+  bool held_ = true;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services) : services_(services) {
+  setObjectName(QString::fromLatin1(kWindowClass));
+  setWindowTitle(QString::fromLatin1(kWindowTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
+  BuildMenus();
+
+  services_.registers.ApplyDefaults();
+  panel_ = new ParameterPanel(services_.registers, this);
+  setCentralWidget(panel_);
+  connect(panel_, &ParameterPanel::Command, this, [this](int id) { Dispatch(id); });
+  panel_->SetInitialTexts();
+  panel_->SetPaintedHook([this] {
+    if (!allowPowerOff_) services_.idle.ResetIdleTimer();
+  });
+
+  portLabel_ = new QLabel(this);
+  portLabel_->setObjectName(QStringLiteral("PortStatus"));
+  statusBar()->addWidget(portLabel_);
+  statusBar()->setSizeGripEnabled(false);
+  portLabel_->setText(PortStatus());
+
+  services_.link.SetRepaintRequest([this] { update(); });
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow() {
+  ShutDown();
+  services_.link.SetRepaintRequest({});
+}
+
+void MainWindow::BuildMenus() {
+  auto add = [this](QMenu* menu, const char* text, int id, QKeySequence shortcut = {}) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setObjectName(ControlName(id));
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+  };
+  QMenu* files = menuBar()->addMenu(QStringLiteral("Files"));
+  files->setObjectName(ControlName(ids::kFilesMenu));
+  add(files, "save", ids::kSave);
+  add(files, "Load", ids::kLoad);
+  add(files, "Quit", ids::kQuit);
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+  tools->setObjectName(ControlName(ids::kToolsMenu));
+  add(tools, "About", ids::kAbout, QKeySequence(Qt::CTRL | Qt::Key_A));
+  add(tools, "Options", ids::kOptions, QKeySequence(Qt::CTRL | Qt::Key_O));
+  add(tools, "Receiver", ids::kReceiver);
+  add(tools, "Neutral", ids::kNeutral);
+  add(tools, "Show Ivokar infos", ids::kFirmwareInfo);
+  add(tools, "Port...", ids::kChoosePort);
+
+  // Ctrl+Q and Ctrl+Backspace close the window, wherever the focus is in
+  // it; inside a box, the box's own editing keys come first.
+  for (auto [key, id] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Q), ids::kOk},
+                         std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backspace), ids::kCancel}}) {
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("shortcut%1").arg(id));
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, id = id] { Dispatch(id); });
+    addAction(action);
+  }
+}
+
+bool MainWindow::Dispatch(int id) {
+  switch (id) {
+    case ids::kOk:
+    case ids::kCancel:
+    case ids::kQuit: close(); break;
+    case ids::kReadButton: ReadPicConfig(); break;
+    case ids::kWriteButton: WritePicConfig(); break;
+    case ids::kSave: SaveChannelSetCommand(); break;
+    case ids::kLoad: LoadChannelSetCommand(); break;
+    case ids::kAbout:
+    case ids::kOptions:
+    case ids::kReceiver:
+    case ids::kNeutral: break;
+    case ids::kFirmwareInfo: ShowFirmwareInfo(); break;
+    case ids::kChoosePort: ChoosePort(); break;
+    default:
+      if (id >= ids::kFirstBox && id <= ids::kLastBox) {
+        panel_->BoxChanged(id, services_.registers);
+      } else if (id >= ids::kFirstToggle && id <= ids::kLastToggle) {
+        panel_->TogglePressed(id, services_.registers);
+      } else {
+        return false;
+      }
+  }
+  update();
+  return true;
+}
+
+QPoint MainWindow::ClientOrigin() const { return panel_->mapToGlobal(QPoint(0, 0)); }
+
+void MainWindow::ReadPicConfig() {
+  ProgressWindow progress(ProgressWindow::Kind::kReading, this, ClientOrigin());
+  progress.show();
+  // Paint it now: the read itself services no events.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  progress.repaint();
+  BusyCursor busy;
+  auto result = ReadConfiguration(services_.link, services_.registers,
+                                   [&progress](int done) { progress.SetRegistersDone(done); });
+  if (result.complete) panel_->RefreshPanel();
+  progress.hide();
+  busy.Release();
+  if (!result.complete && !result.sendFailed) {
+    services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
+                               std::to_string(result.registersReceived) +
+                                   " registres sur 27 recus ; le panneau n'a pas change");
+  }
+}
+
+void MainWindow::WritePicConfig() {
+  ProgressWindow progress(ProgressWindow::Kind::kWriting, this, ClientOrigin());
+  progress.show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  progress.repaint();
+  BusyCursor busy;
+  services_.link.ClearLineReady();
+  auto result = WriteConfiguration(services_.link, services_.registers, services_.clock,
+                                   [&progress](int done) { progress.SetRegistersDone(done); });
+  progress.hide();
+  busy.Release();
+  panel_->RecolourBoxes();
+  if (!result.outOfRange.empty()) {
+    services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + NumberList(result.outOfRange), "Erreur",
+                               "rien n'a ete envoye a la carte");
+  }
+}
+
+void MainWindow::SaveChannelSetCommand() {
+  auto path = services_.files.ChooseSaveFile(this, rememberedFile_);
+  if (!path) return;
+  rememberedFile_ = *path;
+  SaveChannelSet(path->toStdString(), services_.registers.working, services_.errors);
+}
+
+void MainWindow::LoadChannelSetCommand() {
+  auto path = services_.files.ChooseOpenFile(this, rememberedFile_);
+  if (!path) return;
+  rememberedFile_ = *path;
+  auto result = LoadChannelSet(path->toStdString(), services_.registers.working, services_.errors);
+  if (result.status == LoadResult::Status::kNotChannelSet) {
+    services_.errors.ShowError("fichier ivk invalide", "Erreur",
+                               path->toStdString() + ": la premiere ligne n'est pas " + kChannelSetHeader);
+  }
+  if (result.Loaded()) panel_->RefreshPanel();
+}
+
+void MainWindow::ShowFirmwareInfo() {}
+
+void MainWindow::ChoosePort() {}
+
+bool MainWindow::OpenPort(const std::string& device) {
+  bool opened = services_.link.OpenPort(device);
+  portLabel_->setText(PortStatus());
+  return opened;
+}
+
+bool MainWindow::OpenSimulatedBoard() {
+  services_.link.ClosePort();
+  simulatedBoard_ = std::make_unique<SimulatedBoard>();
+  if (!simulatedBoard_->Started()) {
+    services_.errors.ShowError("incapable d'ouvrir le port serie Com1", "Erreur",
+                               "carte simulee : " + simulatedBoard_->Error());
+    return false;
+  }
+  return OpenPort(simulatedBoard_->DevicePath());
+}
+
+QString MainWindow::PortStatus() const {
+  const auto& device = services_.link.Device();
+  if (device.empty()) return QStringLiteral("Port : aucun");
+  QString name = QString::fromStdString(device);
+  if (simulatedBoard_ && simulatedBoard_->DevicePath() == device) name = QStringLiteral("carte simulee (%1)").arg(name);
+  return services_.link.IsOpen() ? QStringLiteral("Port : %1").arg(name)
+                                 : QStringLiteral("Port : %1 (non ouvert)").arg(name);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  ShutDown();
+  event->accept();
+}
+
+void MainWindow::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  services_.link.ClosePort();
+}
+
+}  // namespace vodaraded

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "link/SerialLink.h"
+#include "registers/RegisterTable.h"
+#include "ui/Desktop.h"
+#include "ui/ParameterPanel.h"
+
+namespace vodaraded {
+
+class SimulatedBoard;
+
+// The long-lived parts the main window works on; the program makes one of
+// each, tests make fresh ones.
+struct MainWindowServices {
+  RegisterSet& registers;
+  SerialLink& link;
+  ErrorSink& errors;
+  Clock& clock;
+  IdleTimer& idle;
+  FileChooser& files;
+};
+
+inline constexpr const char* kWindowClass = "Vodaraded";
+inline constexpr const char* kWindowTitle = "VorerivazUD";
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(MainWindowServices services);
+  ~MainWindow() override;
+
+  // The one command table: every menu entry, shortcut, box, toggle and
+  // button arrives here with its id. Returns false for an unknown id.
+  bool Dispatch(int id);
+
+  // Opens the named device, or a simulated board inside the program, and
+  // shows which port is in use.
+  bool OpenPort(const std::string& device);
+  bool OpenSimulatedBoard();
+  QString PortStatus() const;
+
+  ParameterPanel* Panel() const { return panel_; }
+  bool AllowPowerOff() const { return allowPowerOff_; }
+  void SetAllowPowerOff(bool allow) { allowPowerOff_ = allow; }
+  const QString& RememberedFile() const { return rememberedFile_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void ReadPicConfig();
+  void WritePicConfig();
+  void SaveChannelSetCommand();
+  void LoadChannelSetCommand();
+  void ShowFirmwareInfo();
+  void ChoosePort();
+  void ShutDown();
+  QPoint ClientOrigin() const;
+
+  MainWindowServices services_;
+  ParameterPanel* panel_;
+  QLabel* portLabel_;
+  bool allowPowerOff_ = true;
+  bool shutDown_ = false;
+  QString rememberedFile_;
+  std::unique_ptr<SimulatedBoard> simulatedBoard_;
+};
+
+}  // namespace vodaraded

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "registers/RegisterTable.h"
+#include "ui/RegisterBox.h"
+
+namespace vodaraded {
+
+// A flag toggle that does not mark itself: a click only reports the
+// command, and the program sets the mark from the register's bit.
+class FlagToggle : public QCheckBox {
+  Q_OBJECT
+ public:
+  FlagToggle(int toggleId, const QString& caption, QWidget* parent);
+
+ protected:
+  void nextCheckState() override {}
+};
+
+// The one panel of the main window: painted captions, the register boxes,
+// the flag toggles and the Read and Write buttons, laid out on the panel's
+// reference grid scaled to the font in use.
+class ParameterPanel : public QWidget {
+  Q_OBJECT
+ public:
+  // The grid is drawn for a font this many pixels high.
+  static constexpr int kReferenceFontHeight = 14;
+
+  ParameterPanel(const RegisterSet& registers, QWidget* parent);
+
+  // Box texts as at window creation: the sent table's value for the boxes
+  // that show one, the others empty.
+  void SetInitialTexts();
+  // Box change and toggle press, on the working table.
+  void BoxChanged(int boxId, RegisterSet& registers);
+  void TogglePressed(int toggleId, RegisterSet& registers);
+  // Writes the working table into every box and toggle.
+  void RefreshPanel();
+  void RecolourBoxes();
+
+  RegisterBox* Box(int boxId) const;
+  FlagToggle* Toggle(int toggleId) const;
+  QPushButton* Button(int buttonId) const;
+  const std::vector<RegisterBox*>& Boxes() const { return boxOrder_; }
+
+  // Where each caption is drawn and the room it has; for layout checks.
+  struct CaptionPlace {
+    QString text;
+    QRect area;  // the caption's cell, cleared before drawing
+    int textWidth;
+  };
+  std::vector<CaptionPlace> Captions() const;
+  double ScaleX() const { return scaleX_; }
+  double ScaleY() const { return scaleY_; }
+
+  // Called after every paint; the main window keeps the desktop awake there.
+  void SetPaintedHook(std::function<void()> hook) { painted_ = std::move(hook); }
+
+ signals:
+  void Command(int id);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Layout();
+  int X(int reference) const;
+  int Y(int reference) const;
+
+  const RegisterSet& registers_;
+  std::map<int, RegisterBox*> boxes_;
+  std::vector<RegisterBox*> boxOrder_;
+  std::map<int, FlagToggle*> toggles_;
+  std::map<int, QPushButton*> buttons_;
+  double scaleX_ = 1.0, scaleY_ = 1.0;
+  std::function<void()> painted_;
+};
+
+}  // namespace vodaraded

@@ -1,0 +1,65 @@
+#include "ui/ProgressWindow.h"
+
+#include <QPixmap>
+
+#include "dialogs/Controls.h"
+#include "registers/CommandIds.h"
+
+namespace vodaraded {
+
+namespace {
+
+struct Template {
+  const char* caption;
+  const char* text;
+  int picture;
+  QRect frame, textArea, pictureArea;  // dialog units
+};
+
+const Template kReading{"Reading PIC", "Reading PIC values", ids::kReadingPicture,
+                        QRect(20, 50, 99, 49), QRect(18, 34, 63, 8), QRect(33, 7, 33, 35)};
+const Template kWriting{"Wrting PIC", "Writing PIC values", ids::kWritingPicture,
+                        QRect(20, 50, 105, 52), QRect(23, 37, 60, 8), QRect(35, 7, 32, 30)};
+constexpr int kCountLineHeight = 10;
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+  const Template& t = kind == Kind::kReading ? kReading : kWriting;
+  setObjectName(kind == Kind::kReading ? QStringLiteral("ReadingProgress") : QStringLiteral("WritingProgress"));
+  setWindowTitle(QString::fromLatin1(t.caption));
+  setModal(false);
+  DialogUnits units(fontMetrics());
+
+  auto* picture = new QLabel(this);
+  picture->setObjectName(ControlName(t.picture));
+  picture->setPixmap(QPixmap(QStringLiteral(":/pictures/%1.png").arg(t.picture)));
+  picture->setScaledContents(true);
+  picture->setGeometry(units.Rect(t.pictureArea.x(), t.pictureArea.y(), t.pictureArea.width(), t.pictureArea.height()));
+
+  text_ = new QLabel(QString::fromLatin1(t.text), this);
+  QRect textArea = units.Rect(t.textArea.x(), t.textArea.y(), t.textArea.width(), t.textArea.height());
+  textArea.setWidth(std::max(textArea.width(), text_->sizeHint().width()));
+  textArea.setHeight(std::max(textArea.height(), text_->sizeHint().height()));
+  text_->setGeometry(textArea);
+
+  count_ = new QLabel(this);
+  count_->setAlignment(Qt::AlignHCenter);
+  int width = std::max(units.X(t.frame.width()), textArea.right() + units.X(8));
+  count_->setGeometry(0, textArea.bottom() + units.Y(2), width, units.Y(kCountLineHeight));
+  SetRegistersDone(0);
+
+  setFixedSize(width, count_->geometry().bottom() + units.Y(4));
+  move(clientOrigin + QPoint(units.X(t.frame.x()), units.Y(t.frame.y())));
+}
+
+void ProgressWindow::SetRegistersDone(int done) {
+  count_->setText(QStringLiteral("%1 / 27").arg(done));
+  if (isVisible()) repaint();
+}
+
+QString ProgressWindow::CountText() const { return count_->text(); }
+QString ProgressWindow::Text() const { return text_->text(); }
+
+}  // namespace vodaraded

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QTimer>
+
+namespace vodaraded {
+
+// A register's edit box with its spinner inside against the right edge.
+// Typing takes digits and a leading minus; the spinner and the arrow keys
+// step within the range and stop at its ends; a value from a read or a load
+// is shown as it is, even outside the range.
+class RegisterBox : public QLineEdit {
+  Q_OBJECT
+ public:
+  RegisterBox(int boxId, int low, int high, QWidget* parent);
+
+  int BoxId() const { return boxId_; }
+  // The box's number; empty or unreadable text counts as 0.
+  int Value() const;
+  void Step(int direction);
+  // Green when the register equals what was last written, else red.
+  void SetAgreesWithSent(bool agrees);
+  bool AgreesWithSent() const { return agrees_; }
+  void SetSpinnerWidth(int width);
+  QRect UpButtonRect() const;
+  QRect DownButtonRect() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  int boxId_;
+  int low_, high_;
+  int spinnerWidth_ = 20;
+  bool agrees_ = true;
+  int held_ = 0;  // +1 or -1 while a spinner button is held down
+  QTimer repeat_;
+};
+
+}  // namespace vodaraded

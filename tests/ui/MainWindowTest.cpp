@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "TestSupport.h"
+#include "dialogs/Controls.h"
+#include "files/ChannelSetFile.h"
+#include "registers/CommandIds.h"
+#include "simulator/SimulatedBoard.h"
+#include "ui/MainWindow.h"
+
+namespace vodaraded {
+namespace {
+
+using test::RecordingClock;
+using test::RecordingSink;
+
+struct CountingIdle final : IdleTimer {
+  int resets = 0;
+  void ResetIdleTimer() override { ++resets; }
+};
+
+// Hands the file dialogs a name, or a cancel.
+struct GivenFiles final : FileChooser {
+  std::optional<QString> next;
+  QString rememberedSeen;
+  std::optional<QString> ChooseSaveFile(QWidget*, const QString& remembered) override {
+    rememberedSeen = remembered;
+    return next;
+  }
+  std::optional<QString> ChooseOpenFile(QWidget*, const QString& remembered) override {
+    rememberedSeen = remembered;
+    return next;
+  }
+};
+
+const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
+
+QColor TextColour(RegisterBox* box) { return box->palette().color(QPalette::Text); }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  RegisterBox* Box(int id) { return window.Panel()->Box(id); }
+  FlagToggle* Toggle(int id) { return window.Panel()->Toggle(id); }
+  QString CaptionText(const QString& startsWith) {
+    for (const auto& place : window.Panel()->Captions())
+      if (place.text.startsWith(startsWith)) return place.text;
+    return {};
+  }
+  // Waits for the board to take every byte of a write.
+  void WaitForBoard(std::size_t bytes) {
+    for (int i = 0; i < 200 && board.Received().size() < bytes; ++i) QTest::qWait(5);
+  }
+  void Press(int id) { QTest::mouseClick(window.Panel()->Button(id), Qt::LeftButton); }
+
+  RegisterSet registers;
+  RecordingSink errors;
+  SerialLink link{errors};
+  RecordingClock clock;
+  CountingIdle idle;
+  GivenFiles files;
+  SimulatedBoard board;
+  MainWindow window{{registers, link, errors, clock, idle, files}};
+  test::TempDir dir;
+};
+
+TEST_F(MainWindowTest, StartsWithDefaultsAllGreen) {
+  EXPECT_EQ(window.windowTitle(), "VorerivazUD");
+  for (auto* box : window.Panel()->Boxes()) {
+    int n = *RegisterForBox(box->BoxId());
+    bool fromSent = n == 4 || n == 5 || n == 9 || n == 10 || n == 14 || n == 15 || n == 17 || n == 23;
+    EXPECT_EQ(box->text(), fromSent ? QString::number(registers.sent.Get(n)) : QString()) << box->BoxId();
+    EXPECT_EQ(TextColour(box), kGreen) << box->BoxId();
+  }
+  EXPECT_EQ(Box(1025)->text(), "5");
+  EXPECT_EQ(Box(1024)->text(), "1");
+  EXPECT_EQ(registers.working, registers.sent);
+  EXPECT_EQ(CaptionText("parameter set"), "parameter set: 1");
+  EXPECT_EQ(CaptionText("0.0V"), "0.0V");
+  for (const auto& flag : Flags()) {
+    EXPECT_FALSE(Toggle(flag.toggleId)->isChecked());
+    EXPECT_EQ(Toggle(flag.toggleId)->text(), flag.captionAtCreation);
+  }
+}
+
+TEST_F(MainWindowTest, TypingSetsTheRegisterAndTurnsRed) {
+  auto* box = Box(1003);
+  QTest::keyClicks(box, "5");
+  EXPECT_EQ(registers.working.Get(1), 5);
+  EXPECT_EQ(TextColour(box), kRed);
+  box->clear();
+  EXPECT_EQ(registers.working.Get(1), 0);
+  EXPECT_EQ(TextColour(box), kGreen);
+  // Three digits go in as their low eight bits; letters do not go in.
+  QTest::keyClicks(box, "2x00");
+  EXPECT_EQ(box->text(), "200");
+  EXPECT_EQ(registers.working.Get(1), -56);
+  box->clear();
+  QTest::keyClicks(box, "-7");
+  EXPECT_EQ(registers.working.Get(1), -7);
+  // The battery box moves the voltage caption.
+  QTest::keyClicks(Box(1028), "46");
+  EXPECT_EQ(CaptionText("10.0V"), "10.0V");
+}
+
+TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
+  auto* compass = Box(1027);  // -16..16
+  compass->setFocus();
+  QTest::mouseClick(compass, Qt::LeftButton, {}, compass->UpButtonRect().center());
+  EXPECT_EQ(compass->text(), "1");
+  QTest::keyClick(compass, Qt::Key_Down);
+  QTest::keyClick(compass, Qt::Key_Down);
+  EXPECT_EQ(registers.working.Get(27), -1);
+  compass->setText("16");
+  QTest::keyClick(compass, Qt::Key_Up);
+  EXPECT_EQ(compass->text(), "16");
+  compass->setText("-16");
+  QTest::mouseClick(compass, Qt::LeftButton, {}, compass->DownButtonRect().center());
+  EXPECT_EQ(compass->text(), "-16");
+  // A value from outside the range is shown as it is until stepped.
+  compass->setText("40");
+  EXPECT_EQ(registers.working.Get(27), 40);
+  QTest::keyClick(compass, Qt::Key_Down);
+  EXPECT_EQ(compass->text(), "16");
+
+  // The wheel edits only the box that has the focus.
+  auto* limiter = Box(1012);
+  auto wheel = [](QWidget* target) {
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+  };
+  wheel(limiter);
+  EXPECT_EQ(limiter->text(), "1");
+  limiter->setFocus();
+  wheel(limiter);
+  EXPECT_EQ(limiter->text(), "2");
+}
+
+TEST_F(MainWindowTest, TogglesFlipTheirBitAndCaption) {
+  registers.working.Set(16, 0x25);  // bit 5 has no toggle and must survive
+  window.Panel()->RefreshPanel();
+  const std::pair<int, const char*> marked[] = {{1035, "Fly as x"},
+                                                {1036, "Graupner"},
+                                                {1037, "LEDs"},
+                                                {1038, "Roll/Pitch 100%"},
+                                                {1039, "receiver impulse positive"}};
+  for (auto [id, caption] : marked) {
+    EXPECT_EQ(Toggle(id)->isChecked(), id == 1035 || id == 1037) << id;
+    EXPECT_EQ(Toggle(id)->text(), caption);
+  }
+  QTest::mouseClick(Toggle(1035), Qt::LeftButton);
+  EXPECT_EQ(registers.working.Get(16), 0x24);
+  EXPECT_FALSE(Toggle(1035)->isChecked());
+  EXPECT_EQ(Toggle(1035)->text(), "Fly as +");
+  QTest::mouseClick(Toggle(1039), Qt::LeftButton);
+  EXPECT_EQ(registers.working.Get(16), 0x34);
+  EXPECT_TRUE(Toggle(1039)->isChecked());
+  EXPECT_EQ(Toggle(1039)->text(), "receiver impulse negative");
+}
+
+TEST_F(MainWindowTest, ReadFillsThePanelAndColoursAgainstSent) {
+  for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(n));
+  board.SetRegister(16, 0x05);
+  board.SetRegister(4, 1);  // equal to what was last written
+  board.SetParameterSet(2);
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  Press(ids::kReadButton);
+  ASSERT_TRUE(errors.messages.empty());
+  for (auto* box : window.Panel()->Boxes()) {
+    int n = *RegisterForBox(box->BoxId());
+    EXPECT_EQ(box->text(), QString::number(n == 4 ? 1 : n)) << n;
+    EXPECT_EQ(TextColour(box), registers.working.Get(n) == registers.sent.Get(n) ? kGreen : kRed) << n;
+  }
+  EXPECT_EQ(TextColour(Box(1012)), kGreen);
+  EXPECT_EQ(TextColour(Box(1003)), kRed);
+  EXPECT_TRUE(Toggle(1035)->isChecked());
+  EXPECT_TRUE(Toggle(1037)->isChecked());
+  EXPECT_EQ(CaptionText("parameter set"), "parameter set: 2");
+  EXPECT_EQ(CaptionText("3.9V"), "3.9V");  // register 18 = 18
+}
+
+TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  QTest::keyClicks(Box(1003), "42");
+  Box(1027)->setText("-16");
+  QTest::mouseClick(Toggle(1036), Qt::LeftButton);
+  Box(1021)->setText("-9");  // ACC-mix left/right
+  Press(ids::kWriteButton);
+  ASSERT_TRUE(errors.messages.empty());
+  WaitForBoard(27 * 5 + 3);
+  auto onBoard = board.Registers();
+  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
+  EXPECT_EQ(onBoard[1], 42);
+  EXPECT_EQ(onBoard[16], 0x02);
+  EXPECT_EQ(onBoard[19], -9);
+  EXPECT_EQ(onBoard[27], -16);
+  for (auto* box : window.Panel()->Boxes()) EXPECT_EQ(TextColour(box), kGreen) << box->BoxId();
+  EXPECT_EQ(clock.waits.size(), 27u * 4);
+}
+
+TEST_F(MainWindowTest, ReadWithoutAnswerChangesNothingAndSaysSo) {
+  SimulatedBoard::Behaviour silent;
+  silent.mode = SimulatedBoard::Mode::kSilent;
+  board.SetBehaviour(silent);
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  QTest::keyClicks(Box(1003), "5");
+  RegisterSet before = registers;
+  Press(ids::kReadButton);
+  EXPECT_EQ(registers.working, before.working);
+  EXPECT_EQ(registers.parameterSet, 1);
+  EXPECT_EQ(Box(1003)->text(), "5");
+  EXPECT_EQ(Box(1006)->text(), "");
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].text, "pas de reponse complete de la carte");
+  EXPECT_EQ(errors.messages[0].detail.rfind("0 registres sur 27", 0), 0u);
+}
+
+TEST_F(MainWindowTest, WriteRefusesOutOfRangeValuesAndSendsNothing) {
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  QTest::keyClicks(Box(1003), "120");
+  QTest::keyClicks(Box(1026), "100");
+  RegisterTable sentBefore = registers.sent;
+  Press(ids::kWriteButton);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].text, "valeurs hors limites (-99..99) : registres 1, 26");
+  EXPECT_EQ(registers.sent, sentBefore);
+  QTest::qWait(20);
+  EXPECT_TRUE(board.Received().empty());
+  EXPECT_EQ(TextColour(Box(1003)), kRed);
+}
+
+TEST_F(MainWindowTest, WithoutPortReadAndWriteShowOneSendMessageEach) {
+  window.OpenPort((dir / "no-such-tty").string());
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
+  EXPECT_TRUE(window.PortStatus().contains("non ouvert"));
+  QTest::keyClicks(Box(1003), "5");
+  Press(ids::kReadButton);
+  Press(ids::kWriteButton);
+  ASSERT_EQ(errors.messages.size(), 3u);
+  EXPECT_EQ(errors.messages[1].text, " ecriture impossible sur le port serie");
+  EXPECT_EQ(errors.messages[2].text, " ecriture impossible sur le port serie");
+  EXPECT_EQ(registers.sent.Get(1), 0);
+  EXPECT_EQ(TextColour(Box(1003)), kRed);
+}
+
+TEST_F(MainWindowTest, SaveThenLoadRoundTripsThroughTheCommands) {
+  QString path = QString::fromStdString((dir / "set.ivk").string());
+  QTest::keyClicks(Box(1003), "12");
+  Box(1027)->setText("-3");
+  QTest::mouseClick(Toggle(1038), Qt::LeftButton);
+  RegisterTable saved = registers.working;
+  files.next = path;
+  ASSERT_TRUE(window.Dispatch(ids::kSave));
+  EXPECT_EQ(test::ReadFile(path.toStdString()), FormatChannelSet(saved));
+
+  // Edit, then load the file back: the panel shows the file again.
+  Box(1003)->setText("99");
+  QTest::mouseClick(Toggle(1038), Qt::LeftButton);
+  files.next = std::nullopt;  // a cancelled dialog changes nothing
+  window.Dispatch(ids::kLoad);
+  EXPECT_EQ(registers.working.Get(1), 99);
+  files.next = path;
+  window.Dispatch(ids::kLoad);
+  EXPECT_EQ(files.rememberedSeen, path);
+  EXPECT_EQ(registers.working, saved);
+  EXPECT_EQ(Box(1003)->text(), "12");
+  EXPECT_EQ(Box(1027)->text(), "-3");
+  EXPECT_TRUE(Toggle(1038)->isChecked());
+  EXPECT_EQ(Toggle(1038)->text(), "Roll/Pitch decreased by half");
+  EXPECT_EQ(TextColour(Box(1003)), kRed);
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(MainWindowTest, BadFilesShowAMessageAndChangeNothing) {
+  test::WriteFile(dir / "other.ivk", "[Other]\nRegister 1=5\n");
+  const std::pair<std::string, const char*> cases[] = {
+      {(dir / "missing.ivk").string(), "incapable d'ouvrir le fichier"},
+      {(dir / "other.ivk").string(), "fichier ivk invalide"},
+  };
+  RegisterTable before = registers.working;
+  for (const auto& [path, text] : cases) {
+    errors.messages.clear();
+    files.next = QString::fromStdString(path);
+    window.Dispatch(ids::kLoad);
+    ASSERT_EQ(errors.messages.size(), 1u) << path;
+    EXPECT_EQ(errors.messages[0].text, text);
+    EXPECT_NE(errors.messages[0].detail.find(path), std::string::npos);
+    EXPECT_EQ(registers.working, before);
+  }
+  errors.messages.clear();
+  files.next = QString::fromStdString((dir / "no-folder" / "x.ivk").string());
+  window.Dispatch(ids::kSave);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].text, "ecriture impossible dans le fichier");
+}
+
+TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
+  auto* box = Box(1012);
+  box->setFocus();
+  box->setText("12");
+  // The box's own keys keep their meaning: Ctrl+A selects its text and
+  // Ctrl+Backspace deletes the word before the cursor.
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(box->selectedText(), "12");
+  box->end(false);
+  QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), "");
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(link.IsOpen());
+}
+
+TEST_F(MainWindowTest, MenuCommandsAndCloseShutDownOnce) {
+  for (int id : {ids::kAbout, ids::kOptions, ids::kReceiver, ids::kNeutral, ids::kSave, ids::kLoad, ids::kQuit})
+    EXPECT_NE(window.findChild<QAction*>(ControlName(id)), nullptr) << id;
+  EXPECT_FALSE(window.Dispatch(12345));
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  window.findChild<QAction*>(ControlName(ids::kQuit))->trigger();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(link.IsOpen());
+}
+
+TEST_F(MainWindowTest, RepaintsKeepTheDesktopAwakeOnlyWhenPowerOffIsBarred) {
+  window.Panel()->repaint();
+  EXPECT_EQ(idle.resets, 0);
+  window.SetAllowPowerOff(false);
+  window.Panel()->repaint();
+  window.Panel()->repaint();
+  EXPECT_EQ(idle.resets, 2);
+  window.SetAllowPowerOff(true);
+  window.Panel()->repaint();
+  EXPECT_EQ(idle.resets, 2);
+}
+
+}  // namespace
+}  // namespace vodaraded

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <cstdlib>
+
+// Real widgets on the offscreen platform, one application for all tests.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // A private runtime folder, so single-instance sockets of a running
+  // program on this machine are not in the way.
+  QByteArray runtime = QDir::temp().filePath(QStringLiteral("vodaraded-ui-test-%1").arg(getpid())).toLocal8Bit();
+  QDir().mkpath(QString::fromLocal8Bit(runtime));
+  QFile::setPermissions(QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  int result = RUN_ALL_TESTS();
+  QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+  return result;
+}
