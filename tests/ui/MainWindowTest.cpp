@@ -11,6 +11,7 @@
 #include "registers/CommandIds.h"
 #include "simulator/SimulatedBoard.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
 
 namespace vodaraded {
 namespace {
@@ -46,7 +47,9 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() {
     window.show();
     QApplication::setActiveWindow(&window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Focus and shortcuts need an active window; the tests that use them
+    // check it.
+    [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&window, 2000);
   }
 
   RegisterBox* Box(int id) { return window.Panel()->Box(id); }
@@ -113,6 +116,7 @@ TEST_F(MainWindowTest, TypingSetsTheRegisterAndTurnsRed) {
 }
 
 TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
+  ASSERT_TRUE(window.isActiveWindow());
   auto* compass = Box(1027);  // -16..16
   compass->setFocus();
   QTest::mouseClick(compass, Qt::LeftButton, {}, compass->UpButtonRect().center());
@@ -306,6 +310,7 @@ TEST_F(MainWindowTest, BadFilesShowAMessageAndChangeNothing) {
 }
 
 TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
+  ASSERT_TRUE(window.isActiveWindow());
   auto* box = Box(1012);
   box->setFocus();
   box->setText("12");
@@ -343,6 +348,47 @@ TEST_F(MainWindowTest, RepaintsKeepTheDesktopAwakeOnlyWhenPowerOffIsBarred) {
   window.SetAllowPowerOff(true);
   window.Panel()->repaint();
   EXPECT_EQ(idle.resets, 2);
+}
+
+}  // namespace
+}  // namespace vodaraded
+
+namespace vodaraded {
+namespace {
+
+TEST_F(MainWindowTest, ProgressWindowIsUpAndCountsWhileTheReadRuns) {
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  std::vector<QString> counts;
+  bool alwaysVisible = true;
+  // The link reports every line it frames; look at the window then.
+  link.SetRepaintRequest([&] {
+    auto* progress = window.findChild<ProgressWindow*>(QStringLiteral("ReadingProgress"));
+    alwaysVisible = alwaysVisible && progress && progress->isVisible();
+    if (progress) counts.push_back(progress->CountText());
+  });
+  Press(ids::kReadButton);
+  EXPECT_TRUE(alwaysVisible);
+  ASSERT_EQ(counts.size(), 29u);
+  EXPECT_EQ(counts.front(), "0 / 27");
+  EXPECT_EQ(counts.back(), "26 / 27");  // the last line is counted once it parsed
+  EXPECT_EQ(window.findChild<ProgressWindow*>(QStringLiteral("ReadingProgress")), nullptr);
+}
+
+// The README's picture of the main window, made from the real widget after
+// a read from the simulated board.
+TEST_F(MainWindowTest, Screenshot) {
+  for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>((n * 5) % 40));
+  board.SetRegister(16, 0x0B);
+  board.SetRegister(18, 52);
+  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  Press(ids::kReadButton);
+  QTest::keyClicks(Box(1003), "2");
+  QImage image = window.grab().toImage();
+  EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+  QString path = qEnvironmentVariable("VODARADED_SCREENSHOT");
+  if (!path.isEmpty()) {
+    EXPECT_TRUE(image.save(path));
+  }
 }
 
 }  // namespace

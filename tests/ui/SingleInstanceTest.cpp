@@ -40,3 +40,33 @@ TEST(SingleInstance, StaleSocketDoesNotBlockTheStart) {
 
 }  // namespace
 }  // namespace vodaraded
+
+#include <QProcess>
+
+namespace vodaraded {
+namespace {
+
+// The real program: a second start ends at once with status 0 while the
+// first runs on.
+TEST(SingleInstance, SecondStartOfTheProgramEnds) {
+  QProcess first;
+  first.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  // Wait until the first copy listens.
+  SingleInstance probe(QStringLiteral("Vodaraded"));
+  QString socket = probe.SocketPath();
+  for (int i = 0; i < 200 && !QFile::exists(socket); ++i) QTest::qWait(20);
+  ASSERT_TRUE(QFile::exists(socket));
+
+  QProcess second;
+  second.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  EXPECT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  if (!first.waitForFinished(5000)) first.kill();
+}
+
+}  // namespace
+}  // namespace vodaraded
