@@ -27,14 +27,9 @@ std::string NumberList(const std::vector<int>& numbers) {
 class BusyCursor {
  public:
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { Release(); }
-  void Release() {
-    if (held_) QApplication::restoreOverrideCursor();
-    held_ = false;
-  }
-
- private:
-  bool held_ = true;
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 }  // namespace
@@ -132,18 +127,22 @@ bool MainWindow::Dispatch(int id) {
 
 QPoint MainWindow::ClientOrigin() const { return panel_->mapToGlobal(QPoint(0, 0)); }
 
-void MainWindow::ReadPicConfig() {
-  ProgressWindow progress(ProgressWindow::Kind::kReading, this, ClientOrigin());
+template <typename Sequence>
+auto MainWindow::WithProgress(ProgressWindow::Kind kind, Sequence&& sequence) {
+  ProgressWindow progress(kind, this, ClientOrigin());
   progress.show();
-  // Paint it now: the read itself services no events.
+  // Paint it now: the sequence itself services no events.
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   progress.repaint();
   BusyCursor busy;
-  auto result = ReadConfiguration(services_.link, services_.registers,
-                                   [&progress](int done) { progress.SetRegistersDone(done); });
+  return sequence([&progress](int done) { progress.SetRegistersDone(done); });
+}
+
+void MainWindow::ReadPicConfig() {
+  auto result = WithProgress(ProgressWindow::Kind::kReading, [this](const Progress& progress) {
+    return ReadConfiguration(services_.link, services_.registers, progress);
+  });
   if (result.complete) panel_->RefreshPanel();
-  progress.hide();
-  busy.Release();
   if (!result.complete && !result.sendFailed) {
     services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
                                std::to_string(result.registersReceived) +
@@ -152,16 +151,10 @@ void MainWindow::ReadPicConfig() {
 }
 
 void MainWindow::WritePicConfig() {
-  ProgressWindow progress(ProgressWindow::Kind::kWriting, this, ClientOrigin());
-  progress.show();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  progress.repaint();
-  BusyCursor busy;
-  services_.link.ClearLineReady();
-  auto result = WriteConfiguration(services_.link, services_.registers, services_.clock,
-                                   [&progress](int done) { progress.SetRegistersDone(done); });
-  progress.hide();
-  busy.Release();
+  auto result = WithProgress(ProgressWindow::Kind::kWriting, [this](const Progress& progress) {
+    services_.link.ClearLineReady();
+    return WriteConfiguration(services_.link, services_.registers, services_.clock, progress);
+  });
   panel_->RecolourBoxes();
   if (!result.outOfRange.empty()) {
     services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + NumberList(result.outOfRange), "Erreur",

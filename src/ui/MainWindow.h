@@ -10,6 +10,7 @@
 #include "registers/RegisterTable.h"
 #include "ui/Desktop.h"
 #include "ui/ParameterPanel.h"
+#include "ui/ProgressWindow.h"
 
 namespace vodaraded {
 
@@ -55,6 +56,9 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  // Runs a board sequence behind its progress window, under a wait cursor.
+  template <typename Sequence>
+  auto WithProgress(ProgressWindow::Kind kind, Sequence&& sequence);
   void ReadPicConfig();
   void WritePicConfig();
   void SaveChannelSetCommand();
