@@ -48,5 +48,8 @@ inline constexpr int kLastReceiverBar = 1048;
 inline constexpr int kNeutralWrite = 1049;
 inline constexpr int kFirmwareFirstBox = 1031;
 inline constexpr int kFirmwareOtherBoxes = 1051;  // 1051..1056
+// Port chooser items.
+inline constexpr int kPortList = 1060;
+inline constexpr int kPortPath = 1061;
 
 }  // namespace vodaraded::ids

@@ -1,0 +1,85 @@
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/Controls.h"
+#include "dialogs/Dialogs.h"
+#include "registers/CommandIds.h"
+
+namespace vodaraded {
+
+PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const QString& current, QWidget* owner)
+    : QDialog(owner), list_(new QListWidget(this)), path_(new QLineEdit(this)) {
+  setWindowTitle(QStringLiteral("Port serie"));
+  setModal(true);
+  const DialogUnits units(fontMetrics());
+  setMinimumWidth(units.X(300));  // room for a by-id path
+
+  list_->setObjectName(ControlName(ids::kPortList));
+  for (const auto& port : ports) {
+    QString text = QString::fromStdString(port.device);
+    if (!port.description.empty()) text += QStringLiteral("  (%1)").arg(QString::fromStdString(port.description));
+    auto* item = new QListWidgetItem(text, list_);
+    item->setData(Qt::UserRole, QString::fromStdString(port.device));
+  }
+  auto* simulated = new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
+  simulated->setData(Qt::UserRole, QString::fromLatin1(kSimulatedPortName));
+
+  path_->setObjectName(ControlName(ids::kPortPath));
+  path_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+
+  auto* buttons = new QDialogButtonBox(this);
+  ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok_->setObjectName(ControlName(ids::kOk));
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(ControlName(ids::kCancel));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* portLabel = new QLabel(QStringLiteral("Port :"), this);
+  portLabel->setBuddy(list_);
+  auto* pathRow = new QFormLayout;
+  pathRow->addRow(QStringLiteral("Autre chemin :"), path_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(portLabel);
+  layout->addWidget(list_);
+  layout->addLayout(pathRow);
+  layout->addWidget(buttons);
+
+  // Whichever was touched last decides: picking an entry clears the typed
+  // path, typing a path drops the entry.
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!list_->selectedItems().isEmpty()) path_->clear();
+    UpdateOk();
+  });
+  connect(path_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!text.trimmed().isEmpty()) list_->clearSelection();
+    UpdateOk();
+  });
+  connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
+
+  for (int row = 0; row < list_->count(); ++row) {
+    if (list_->item(row)->data(Qt::UserRole).toString() == current) {
+      list_->setCurrentRow(row);
+      break;
+    }
+  }
+  // A port that is not listed (gone, or typed last time) shows as typed.
+  if (list_->selectedItems().isEmpty()) path_->setText(current);
+  UpdateOk();
+}
+
+QString PortChooserDialog::ChosenDevice() const {
+  const QString typed = path_->text().trimmed();
+  if (!typed.isEmpty()) return typed;
+  const auto selected = list_->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->data(Qt::UserRole).toString();
+}
+
+void PortChooserDialog::UpdateOk() { ok_->setEnabled(!ChosenDevice().isEmpty()); }
+
+}  // namespace vodaraded

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialogs/Controls.h"
+#include "dialogs/Dialogs.h"
+#include "registers/CommandIds.h"
+
+namespace vodaraded {
+namespace {
+
+const std::vector<PortEntry> kPorts = {
+    {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI FT232R USB UART A50285BI"},
+    {"/dev/ttyS0", ""},
+};
+
+struct Chooser {
+  explicit Chooser(const QString& current) : dialog(kPorts, current, nullptr) { dialog.show(); }
+  QListWidget* List() { return FindControl<QListWidget>(&dialog, ids::kPortList); }
+  QLineEdit* Path() { return FindControl<QLineEdit>(&dialog, ids::kPortPath); }
+  QPushButton* Ok() { return FindControl<QPushButton>(&dialog, ids::kOk); }
+  void ClickRow(int row) {
+    QListWidget* list = List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
+  PortChooserDialog dialog;
+};
+
+TEST(PortChooserDialog, ListsThePortsWithTheirAdaptersAndTheSimulatedBoard) {
+  Chooser chooser{QString()};
+  EXPECT_EQ(chooser.dialog.windowTitle(), QStringLiteral("Port serie"));
+  QListWidget* list = chooser.List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_TRUE(list->item(0)->text().contains(QString::fromStdString(kPorts[0].device)));
+  EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("FTDI FT232R USB UART")));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("/dev/ttyS0"));
+  EXPECT_EQ(list->item(2)->text(), QStringLiteral("Carte simulee"));
+  // Nothing chosen yet: nothing to confirm.
+  EXPECT_FALSE(chooser.Ok()->isEnabled());
+
+  const QString devices[] = {QString::fromStdString(kPorts[0].device), QStringLiteral("/dev/ttyS0"),
+                             QString::fromLatin1(kSimulatedPortName)};
+  for (int row = 0; row < 3; ++row) {
+    chooser.ClickRow(row);
+    EXPECT_EQ(chooser.dialog.ChosenDevice(), devices[row]);
+    EXPECT_TRUE(chooser.Ok()->isEnabled());
+  }
+}
+
+TEST(PortChooserDialog, PreselectsTheCurrentPort) {
+  struct Case {
+    QString current;
+    int selectedRow;  // -1: shown in the path field instead
+  };
+  const Case cases[] = {
+      {QStringLiteral("/dev/ttyS0"), 1},
+      {QString::fromLatin1(kSimulatedPortName), 2},
+      {QStringLiteral("/dev/ttyACM0"), -1},
+  };
+  for (const auto& c : cases) {
+    Chooser chooser(c.current);
+    SCOPED_TRACE(c.current.toStdString());
+    const auto selected = chooser.List()->selectedItems();
+    if (c.selectedRow < 0) {
+      EXPECT_TRUE(selected.isEmpty());
+      EXPECT_EQ(chooser.Path()->text(), c.current);
+    } else {
+      ASSERT_EQ(selected.size(), 1);
+      EXPECT_EQ(chooser.List()->row(selected[0]), c.selectedRow);
+      EXPECT_TRUE(chooser.Path()->text().isEmpty());
+    }
+    EXPECT_EQ(chooser.dialog.ChosenDevice(), c.current);
+    EXPECT_TRUE(chooser.Ok()->isEnabled());
+  }
+}
+
+TEST(PortChooserDialog, ATypedPathWinsOverTheListUntilAnEntryIsPicked) {
+  Chooser chooser(QStringLiteral("/dev/ttyS0"));
+  QTest::keyClicks(chooser.Path(), QStringLiteral(" /dev/ttyUSB3 "));
+  EXPECT_TRUE(chooser.List()->selectedItems().isEmpty());
+  EXPECT_EQ(chooser.dialog.ChosenDevice(), QStringLiteral("/dev/ttyUSB3"));
+
+  QTest::mouseClick(chooser.Ok(), Qt::LeftButton);
+  EXPECT_EQ(chooser.dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(chooser.dialog.ChosenDevice(), QStringLiteral("/dev/ttyUSB3"));
+
+  chooser.dialog.show();
+  chooser.ClickRow(2);
+  EXPECT_TRUE(chooser.Path()->text().isEmpty());
+  EXPECT_EQ(chooser.dialog.ChosenDevice(), QString::fromLatin1(kSimulatedPortName));
+
+  // Clearing the field again leaves nothing chosen only if no entry is.
+  chooser.List()->clearSelection();
+  EXPECT_FALSE(chooser.Ok()->isEnabled());
+  QTest::mouseClick(FindControl<QPushButton>(&chooser.dialog, ids::kCancel), Qt::LeftButton);
+  EXPECT_EQ(chooser.dialog.result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace vodaraded

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "dialogs/Controls.h"
+#include "dialogs/Dialogs.h"
+#include "registers/CommandIds.h"
+
+namespace vodaraded {
+namespace {
+
+QStringList Texts(const QWidget& dialog) {
+  QStringList texts;
+  for (const auto* label : dialog.findChildren<QLabel*>())
+    if (!label->text().isEmpty()) texts << label->text();
+  return texts;
+}
+
+// Runs the dialog modally and acts on it once it is up; the action is to
+// close it.
+int ExecWhile(QDialog& dialog, std::function<void()> action) {
+  QTimer::singleShot(0, &dialog, [&dialog, action = std::move(action)] {
+    action();
+    if (dialog.isVisible()) {
+      ADD_FAILURE() << "the dialog stayed open";
+      dialog.done(-1);
+    }
+  });
+  return dialog.exec();
+}
+
+TEST(TemplateDialogs, AreModalOwnedNormallySizedAndHoldTheirItems) {
+  QMainWindow owner;
+  bool option = true;
+  struct Case {
+    const char* caption;
+    std::function<std::unique_ptr<QDialog>()> make;
+    int exitId;  // the button that leaves it
+  };
+  const Case cases[] = {
+      {"A propos d'Vodaraded", [&] { return std::make_unique<AboutDialog>(&owner); }, ids::kOk},
+      {"Dialog", [&] { return std::make_unique<OptionsDialog>(option, &owner); }, ids::kOk},
+      {"RECEIVER", [&] { return std::make_unique<ReceiverDialog>(&owner); }, ids::kOk},
+      {"Neutral values", [&] { return std::make_unique<NeutralValuesDialog>(&owner); }, ids::kCancel},
+      {"Ivokar software PIC version",
+       [&] { return std::make_unique<FirmwareInfoDialog>(std::array<std::string, 6>{}, &owner); }, ids::kOk},
+  };
+  const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    auto dialog = c.make();
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_LT(dialog->width(), screen.width());
+    EXPECT_LT(dialog->height(), screen.height());
+    for (const auto* item : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      EXPECT_TRUE(dialog->rect().contains(item->geometry())) << item->metaObject()->className() << " "
+                                                             << item->objectName().toStdString();
+    auto* exit = FindControl<QPushButton>(dialog.get(), c.exitId);
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), c.exitId);
+  }
+}
+
+TEST(AboutDialog, ShowsThePictureAndTheCreditsOnly) {
+  AboutDialog about(nullptr);
+  auto* picture = FindControl<QLabel>(&about, ids::kAboutPicture);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_FALSE(picture->pixmap().isNull());
+
+  const QStringList texts = Texts(about);
+  ASSERT_EQ(texts.size(), 3) << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(texts[0], QStringLiteral("Vodaraded " VODARADED_VERSION));
+  EXPECT_EQ(texts[1].size(), 4);
+  EXPECT_GE(texts[1].toInt(), 2024);
+  EXPECT_EQ(texts[2], QStringLiteral(VODARADED_HOMEPAGE));
+  // The credit lines lie on the picture, each whole.
+  for (const auto* label : about.findChildren<QLabel*>()) {
+    if (label == picture) continue;
+    EXPECT_TRUE(picture->geometry().contains(label->geometry())) << label->text().toStdString();
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+  }
+}
+
+TEST(OptionsDialog, TheCheckBoxShowsTheOption) {
+  for (bool option : {true, false}) {
+    OptionsDialog options(option, nullptr);
+    auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Extinction du PPC"));
+    EXPECT_EQ(box->isChecked(), option);
+  }
+}
+
+TEST(OptionsDialog, EachClickFlipsTheOptionAtOnce) {
+  bool allowPowerOff = true;
+  OptionsDialog options(allowPowerOff, nullptr);
+  auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
+  const int result = ExecWhile(options, [&] {
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(allowPowerOff);
+    EXPECT_FALSE(box->isChecked());
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(allowPowerOff);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(allowPowerOff);
+    FindControl<QPushButton>(&options, ids::kOk)->click();
+  });
+  EXPECT_EQ(result, ids::kOk);
+  EXPECT_FALSE(allowPowerOff);  // kept as last toggled: there is no cancel
+
+  // Escape leaves it as toggled too.
+  OptionsDialog again(allowPowerOff, nullptr);
+  ExecWhile(again, [&] {
+    QTest::mouseClick(FindControl<QCheckBox>(&again, ids::kPowerOffCheck), Qt::LeftButton);
+    QTest::keyClick(&again, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(allowPowerOff);
+}
+
+TEST(ReceiverDialog, ShowsSevenEmptyBarsEveryTime) {
+  for (int opening = 0; opening < 2; ++opening) {
+    ReceiverDialog receiver(nullptr);
+    receiver.show();
+    const auto bars = receiver.findChildren<QProgressBar*>();
+    ASSERT_EQ(bars.size(), 7);
+    for (int id = ids::kFirstReceiverBar; id <= ids::kLastReceiverBar; ++id) {
+      auto* bar = FindControl<QProgressBar>(&receiver, id);
+      ASSERT_NE(bar, nullptr) << id;
+      EXPECT_EQ(bar->orientation(), Qt::Vertical);
+      EXPECT_EQ(bar->minimum(), 256);
+      EXPECT_EQ(bar->maximum(), 512);
+      EXPECT_LT(bar->value(), bar->minimum()) << id;
+      EXPECT_TRUE(bar->text().isEmpty());
+      // Drawn empty: only the grey groove, no coloured chunk.
+      const QImage image = bar->grab().toImage();
+      int coloured = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) coloured += image.pixelColor(x, y).hsvSaturation() > 80;
+      EXPECT_EQ(coloured, 0) << id;
+    }
+    const QStringList texts = Texts(receiver);
+    EXPECT_EQ(texts, (QStringList{"1", "2", "3", "4", "5", "6", "7", "PPM period :"}));
+    // Labels stand under their bars.
+    const auto labels = receiver.findChildren<QLabel*>();
+    for (int channel = 1; channel <= 7; ++channel) {
+      const QRect bar = FindControl<QProgressBar>(&receiver, ids::kFirstReceiverBar + channel - 1)->geometry();
+      const QRect label = labels[channel - 1]->geometry();
+      EXPECT_GT(label.top(), bar.bottom());
+      EXPECT_TRUE(label.left() >= bar.left() && label.left() <= bar.right()) << channel;
+    }
+  }
+}
+
+TEST(NeutralValuesDialog, StaysOpenOnWritePicEnterAndDone) {
+  NeutralValuesDialog neutral(nullptr);
+  neutral.show();
+  EXPECT_EQ(Texts(neutral), QStringList{"Neutrals values read from the PIC"});
+  auto* write = FindControl<QPushButton>(&neutral, ids::kNeutralWrite);
+  auto* cancel = FindControl<QPushButton>(&neutral, ids::kCancel);
+  ASSERT_NE(write, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(write->text(), QStringLiteral("Write PIC"));
+  EXPECT_TRUE(write->isDefault());
+
+  const std::pair<const char*, std::function<void()>> actions[] = {
+      {"Write PIC", [&] { QTest::mouseClick(write, Qt::LeftButton); }},
+      {"Enter", [&] { QTest::keyClick(&neutral, Qt::Key_Return); }},
+      {"Enter on Cancel", [&] { QTest::keyClick(cancel, Qt::Key_Enter); }},
+      {"Done", [&] { neutral.accept(); }},
+  };
+  for (const auto& [name, act] : actions) {
+    act();
+    EXPECT_TRUE(neutral.isVisible()) << name;
+  }
+}
+
+TEST(NeutralValuesDialog, CancelEscapeAndCloseAllEndWithCancel) {
+  const std::pair<const char*, std::function<void(NeutralValuesDialog&)>> actions[] = {
+      {"Cancel", [](NeutralValuesDialog& d) { QTest::mouseClick(FindControl<QPushButton>(&d, ids::kCancel), Qt::LeftButton); }},
+      {"Escape", [](NeutralValuesDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"close button", [](NeutralValuesDialog& d) { d.close(); }},
+  };
+  for (const auto& [name, act] : actions) {
+    NeutralValuesDialog neutral(nullptr);
+    EXPECT_EQ(ExecWhile(neutral, [&, act = act] { act(neutral); }), ids::kCancel) << name;
+    EXPECT_FALSE(neutral.isVisible()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vodaraded
