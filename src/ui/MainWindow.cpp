@@ -7,8 +7,10 @@
 #include <QStatusBar>
 
 #include "dialogs/Controls.h"
+#include "dialogs/Dialogs.h"
 #include "files/ChannelSetFile.h"
 #include "link/BoardCommands.h"
+#include "link/PortListing.h"
 #include "registers/CommandIds.h"
 #include "simulator/SimulatedBoard.h"
 #include "ui/ProgressWindow.h"
@@ -106,10 +108,10 @@ bool MainWindow::Dispatch(int id) {
     case ids::kWriteButton: WritePicConfig(); break;
     case ids::kSave: SaveChannelSetCommand(); break;
     case ids::kLoad: LoadChannelSetCommand(); break;
-    case ids::kAbout:
-    case ids::kOptions:
-    case ids::kReceiver:
-    case ids::kNeutral: break;
+    case ids::kAbout: RunDialog<AboutDialog>(); break;
+    case ids::kOptions: RunDialog<OptionsDialog>(allowPowerOff_); break;
+    case ids::kReceiver: RunDialog<ReceiverDialog>(); break;
+    case ids::kNeutral: RunDialog<NeutralValuesDialog>(); break;
     case ids::kFirmwareInfo: ShowFirmwareInfo(); break;
     case ids::kChoosePort: ChoosePort(); break;
     default:
@@ -181,9 +183,40 @@ void MainWindow::LoadChannelSetCommand() {
   if (result.Loaded()) panel_->RefreshPanel();
 }
 
-void MainWindow::ShowFirmwareInfo() {}
+template <typename Dialog, typename... Arguments>
+void MainWindow::RunDialog(Arguments&&... arguments) {
+  Dialog dialog(std::forward<Arguments>(arguments)..., this);
+  dialog.exec();
+}
 
-void MainWindow::ChoosePort() {}
+void MainWindow::ShowFirmwareInfo() {
+  FirmwareInfo info;
+  {
+    // The dialog opens once the board has answered or the budgets are spent.
+    BusyCursor busy;
+    statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
+    statusBar()->repaint();
+    info = QueryFirmwareInfo(services_.link);
+    statusBar()->clearMessage();
+  }
+  RunDialog<FirmwareInfoDialog>(info.lines);
+}
+
+void MainWindow::ChoosePort() {
+  const std::string& device = services_.link.Device();
+  bool onSimulated = simulatedBoard_ && simulatedBoard_->DevicePath() == device;
+  QString current = onSimulated ? QString::fromLatin1(kSimulatedPortName) : QString::fromStdString(device);
+  PortChooserDialog dialog(ListSerialPorts(), current, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QString chosen = dialog.ChosenDevice();
+  if (chosen == QString::fromLatin1(kSimulatedPortName)) {
+    OpenSimulatedBoard();
+    return;
+  }
+  OpenPort(chosen.toStdString());
+  simulatedBoard_.reset();
+  portLabel_->setText(PortStatus());
+}
 
 bool MainWindow::OpenPort(const std::string& device) {
   bool opened = services_.link.OpenPort(device);

@@ -63,6 +63,9 @@ class MainWindow : public QMainWindow {
   void WritePicConfig();
   void SaveChannelSetCommand();
   void LoadChannelSetCommand();
+  // Runs a modal dialog owned by the window; the repaint follows in Dispatch.
+  template <typename Dialog, typename... Arguments>
+  void RunDialog(Arguments&&... arguments);
   void ShowFirmwareInfo();
   void ChoosePort();
   void ShutDown();
