@@ -49,9 +49,9 @@ class NeutralValuesDialog : public QDialog {
 };
 
 // The six lines of the firmware's description in read-only boxes. The text
-// is the board's 8-bit text read as Latin-1, up to its first NUL; each box
-// holds its whole line and scrolls sideways when the line is wider than the
-// box. The caller runs QueryFirmwareInfo first.
+// is the board's 8-bit text read as Latin-1, up to its first NUL; the boxes,
+// and the dialog with them, widen until the longest line shows whole. The
+// caller runs QueryFirmwareInfo first.
 class FirmwareInfoDialog : public QDialog {
  public:
   FirmwareInfoDialog(const std::array<std::string, 6>& lines, QWidget* owner);

@@ -32,17 +32,22 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
   setModal(false);
   DialogUnits units(fontMetrics());
 
-  auto* picture = new QLabel(this);
-  picture->setObjectName(ControlName(t.picture));
-  picture->setPixmap(QPixmap(QStringLiteral(":/pictures/%1.png").arg(t.picture)));
-  picture->setScaledContents(true);
-  picture->setGeometry(units.Rect(t.pictureArea.x(), t.pictureArea.y(), t.pictureArea.width(), t.pictureArea.height()));
-
   text_ = new QLabel(QString::fromLatin1(t.text), this);
   QRect textArea = units.Rect(t.textArea.x(), t.textArea.y(), t.textArea.width(), t.textArea.height());
   textArea.setWidth(std::max(textArea.width(), text_->sizeHint().width()));
   textArea.setHeight(std::max(textArea.height(), text_->sizeHint().height()));
   text_->setGeometry(textArea);
+
+  // The picture keeps its own proportions and stays clear of the text.
+  QPixmap pixmap(QStringLiteral(":/pictures/%1.png").arg(t.picture));
+  QRect pictureArea = units.Rect(t.pictureArea.x(), t.pictureArea.y(), t.pictureArea.width(), t.pictureArea.height());
+  pictureArea.setBottom(std::min(pictureArea.bottom(), textArea.top() - 2));
+  QSize size = pixmap.isNull() ? pictureArea.size() : pixmap.size().scaled(pictureArea.size(), Qt::KeepAspectRatio);
+  auto* picture = new QLabel(this);
+  picture->setObjectName(ControlName(t.picture));
+  picture->setPixmap(pixmap);
+  picture->setScaledContents(true);
+  picture->setGeometry(QRect(QPoint(textArea.center().x() - size.width() / 2, pictureArea.top()), size));
 
   count_ = new QLabel(this);
   count_->setAlignment(Qt::AlignHCenter);

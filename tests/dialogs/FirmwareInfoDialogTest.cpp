@@ -43,8 +43,11 @@ TEST(FirmwareInfoDialog, ShowsEachLineWholeInItsBoxAndLeavesTheLastEmpty) {
                                          QString(), QStringLiteral("caf\u00e9 cr\u00e8me"), QStringLiteral("cut"),
                                          QStringLiteral("last"), QString()};
   EXPECT_EQ(BoxTexts(dialog), expected);
-  // A long line is shown from its start.
-  EXPECT_EQ(FindControl<QLineEdit>(&dialog, ids::kFirmwareOtherBoxes)->cursorPosition(), 0);
+  // The longest line fits its box, and the box fits the dialog.
+  auto* box = FindControl<QLineEdit>(&dialog, ids::kFirmwareOtherBoxes);
+  EXPECT_EQ(box->cursorPosition(), 0);
+  EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+  EXPECT_LE(box->geometry().right(), dialog.width());
 }
 
 class FirmwareFromBoard : public ::testing::Test {
