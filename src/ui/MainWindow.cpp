@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMenuBar>
 #include <QLayout>
 #include <QStatusBar>
@@ -18,6 +19,9 @@
 namespace vodaraded {
 
 namespace {
+
+// File and device names in the system's own encoding.
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::string NumberList(const std::vector<int>& numbers) {
   std::string text;
@@ -168,17 +172,17 @@ void MainWindow::SaveChannelSetCommand() {
   auto path = services_.files.ChooseSaveFile(this, rememberedFile_);
   if (!path) return;
   rememberedFile_ = *path;
-  SaveChannelSet(path->toStdString(), services_.registers.working, services_.errors);
+  SaveChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
 }
 
 void MainWindow::LoadChannelSetCommand() {
   auto path = services_.files.ChooseOpenFile(this, rememberedFile_);
   if (!path) return;
   rememberedFile_ = *path;
-  auto result = LoadChannelSet(path->toStdString(), services_.registers.working, services_.errors);
+  auto result = LoadChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
   if (result.status == LoadResult::Status::kNotChannelSet) {
     services_.errors.ShowError("fichier ivk invalide", "Erreur",
-                               path->toStdString() + ": la premiere ligne n'est pas " + kChannelSetHeader);
+                               LocalPath(*path) + ": la premiere ligne n'est pas " + kChannelSetHeader);
   }
   if (result.Loaded()) panel_->RefreshPanel();
 }
@@ -213,7 +217,7 @@ void MainWindow::ChoosePort() {
     OpenSimulatedBoard();
     return;
   }
-  OpenPort(chosen.toStdString());
+  OpenPort(LocalPath(chosen));
   simulatedBoard_.reset();
   portLabel_->setText(PortStatus());
 }
