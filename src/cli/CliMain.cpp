@@ -37,12 +37,6 @@ class StderrSink final : public ErrorSink {
 
 void Fail(const std::string& reason) { std::fprintf(stderr, "vodaraded-cli: %s\n", reason.c_str()); }
 
-std::string NumberList(const std::vector<int>& numbers) {
-  std::string text;
-  for (int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
-  return text;
-}
-
 // The board connection of one run: a real port, or a simulated board inside
 // this process.
 struct Connection {
@@ -87,7 +81,7 @@ std::optional<RegisterTable> LoadComplete(const std::string& path, ErrorSink& er
     return std::nullopt;
   }
   if (auto missing = loaded.Missing(); !missing.empty()) {
-    Fail(path + ": registers missing from the file: " + NumberList(missing));
+    Fail(path + ": registers missing from the file: " + RegisterList(missing));
     return std::nullopt;
   }
   return table;
@@ -113,7 +107,7 @@ std::optional<RegisterTable> LoadWritable(const std::string& file) {
   auto table = LoadComplete(file, errors);
   if (!table) return std::nullopt;
   if (auto out = RegistersOutOfRange(*table); !out.empty()) {
-    Fail(file + ": values outside -99..99 in registers " + NumberList(out) + "; nothing was sent");
+    Fail(file + ": values outside -99..99 in registers " + RegisterList(out) + "; nothing was sent");
     return std::nullopt;
   }
   return table;

@@ -49,32 +49,32 @@ constexpr std::array<RegisterInfo, kRegisterCount + 1> kRegisters{{
 // The ACC-mix boxes (19..21) sit on their heading line, after the
 // horizontal-offset line, so they take their place in the tab order there.
 constexpr std::array<BoxLayout, 26> kBoxes{{
-    {1003, 1, 99, 14, 40012, -99, 99, false},
-    {1004, 6, 147, 14, 40013, -99, 99, false},
-    {1005, 11, 195, 14, 40014, -99, 99, false},
-    {1006, 2, 99, 30, 40015, -99, 99, false},
-    {1007, 7, 147, 30, 40016, -99, 99, false},
-    {1008, 12, 195, 30, 40017, -99, 99, false},
-    {1009, 3, 99, 46, 40018, -99, 99, false},
-    {1010, 8, 147, 46, 40019, -99, 99, false},
-    {1011, 13, 195, 46, 40020, -99, 99, false},
-    {1012, 4, 99, 62, 40021, 1, 99, true},
-    {1013, 9, 147, 62, 40022, 1, 99, true},
-    {1014, 14, 195, 62, 40023, 1, 99, true},
-    {1015, 5, 99, 78, 40024, 1, 99, true},
-    {1016, 10, 147, 78, 40025, 1, 99, true},
-    {1017, 15, 195, 78, 40026, 1, 99, true},
-    {1018, 24, 99, 94, 40027, -99, 99, false},
-    {1019, 25, 147, 94, 40028, -99, 99, false},
-    {1020, 22, 195, 94, 40029, -99, 99, false},
-    {1021, 19, 75, 127, 40030, -99, 99, false},
-    {1022, 20, 135, 127, 40031, -99, 99, false},
-    {1023, 21, 190, 127, 40032, -99, 99, false},
-    {1024, 17, 77, 190, 40033, 1, 10, true},
-    {1025, 23, 193, 190, 40034, 5, 99, true},
-    {1026, 26, 128, 206, 40035, -99, 99, false},
-    {1027, 27, 51, 222, 40037, -16, 16, false},
-    {1028, 18, 159, 222, 40038, 0, 99, false},
+    {1, 99, 14, false},  // box 1003
+    {6, 147, 14, false},  // box 1004
+    {11, 195, 14, false},  // box 1005
+    {2, 99, 30, false},  // box 1006
+    {7, 147, 30, false},  // box 1007
+    {12, 195, 30, false},  // box 1008
+    {3, 99, 46, false},  // box 1009
+    {8, 147, 46, false},  // box 1010
+    {13, 195, 46, false},  // box 1011
+    {4, 99, 62, true},  // box 1012
+    {9, 147, 62, true},  // box 1013
+    {14, 195, 62, true},  // box 1014
+    {5, 99, 78, true},  // box 1015
+    {10, 147, 78, true},  // box 1016
+    {15, 195, 78, true},  // box 1017
+    {24, 99, 94, false},  // box 1018
+    {25, 147, 94, false},  // box 1019
+    {22, 195, 94, false},  // box 1020
+    {19, 75, 127, false},  // box 1021
+    {20, 135, 127, false},  // box 1022
+    {21, 190, 127, false},  // box 1023
+    {17, 77, 190, true},  // box 1024
+    {23, 193, 190, true},  // box 1025
+    {26, 128, 206, false},  // box 1026
+    {27, 51, 222, false},  // box 1027
+    {18, 159, 222, false},  // box 1028
 }};
 
 constexpr std::array<FlagInfo, 5> kFlags{{
@@ -123,6 +123,12 @@ std::optional<int> BitForToggle(int toggleId) {
 
 const char* FlagCaption(const FlagInfo& flag, bool bitSet) {
   return bitSet ? flag.captionWhenSet : flag.captionWhenClear;
+}
+
+std::string RegisterList(const std::vector<int>& numbers) {
+  std::string text;
+  for (int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
+  return text;
 }
 
 float BatteryVolts(std::int8_t registerValue) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vodaraded {
 
@@ -63,14 +64,14 @@ const RegisterInfo& InfoForRegister(int number);
 std::optional<int> RegisterForBox(int boxId);
 std::optional<int> BoxForRegister(int number);
 
-// A register box as the panel creates it, in creation order.
+// Where the panel puts a register's box, in creation order; its id, spinner
+// and range come from the register's RegisterInfo.
 struct BoxLayout {
-  int boxId;
   int registerNumber;
-  int x, y;            // pixels at the reference 14-pixel font
-  int spinnerId;
-  int low, high;
+  int x, y;              // pixels at the reference 14-pixel font
   bool initialFromSent;  // initial text is the sent table's value, else empty
+
+  const RegisterInfo& Info() const { return InfoForRegister(registerNumber); }
 };
 std::span<const BoxLayout> BoxCreationOrder();
 
@@ -84,6 +85,9 @@ struct FlagInfo {
 std::span<const FlagInfo> Flags();
 std::optional<int> BitForToggle(int toggleId);
 const char* FlagCaption(const FlagInfo& flag, bool bitSet);
+
+// "3, 9, 27": register numbers for messages.
+std::string RegisterList(const std::vector<int>& numbers);
 
 // Register 18 as a battery-voltage threshold.
 float BatteryVolts(std::int8_t registerValue);

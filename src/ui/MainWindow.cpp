@@ -23,12 +23,6 @@ namespace {
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-std::string NumberList(const std::vector<int>& numbers) {
-  std::string text;
-  for (int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
-  return text;
-}
-
 // A wait cursor over the whole program while a board sequence runs.
 class BusyCursor {
  public:
@@ -163,7 +157,7 @@ void MainWindow::WritePicConfig() {
   });
   panel_->RecolourBoxes();
   if (!result.outOfRange.empty()) {
-    services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + NumberList(result.outOfRange), "Erreur",
+    services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.outOfRange), "Erreur",
                                "rien n'a ete envoye a la carte");
   }
 }
@@ -232,6 +226,7 @@ bool MainWindow::OpenSimulatedBoard() {
   services_.link.ClosePort();
   simulatedBoard_ = std::make_unique<SimulatedBoard>();
   if (!simulatedBoard_->Started()) {
+    portLabel_->setText(PortStatus());
     services_.errors.ShowError("incapable d'ouvrir le port serie Com1", "Erreur",
                                "carte simulee : " + simulatedBoard_->Error());
     return false;

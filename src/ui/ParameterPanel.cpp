@@ -60,12 +60,12 @@ struct ControlSpec {
   const char* caption;
 };
 
-const ControlSpec kToggles[] = {
-    {1035, 0, 144, 90, 16, "Flight as +/x"},
-    {1036, 90, 144, 96, 16, "Grp/Futaba"},
-    {1037, 190, 144, 90, 16, "LEDs"},
-    {1038, 0, 160, 230, 16, "Roll/Pitch 100% or decreased by half"},
-    {1039, 0, 176, 160, 16, "receiver impulse pos/neg"},
+// Toggle places by bit; ids and captions come from the flag table.
+struct TogglePlace {
+  int x, y, width, height;
+};
+constexpr TogglePlace kTogglePlaces[] = {
+    {0, 144, 90, 16}, {90, 144, 96, 16}, {190, 144, 90, 16}, {0, 160, 230, 16}, {0, 176, 160, 16},
 };
 
 const ControlSpec kButtons[] = {
@@ -102,15 +102,16 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
   setPalette(colours);
 
   for (const auto& layout : BoxCreationOrder()) {
-    auto* box = new RegisterBox(layout.boxId, layout.low, layout.high, this);
-    boxes_[layout.boxId] = box;
+    const RegisterInfo& info = layout.Info();
+    auto* box = new RegisterBox(info.boxId, info.low, info.high, this);
+    boxes_[info.boxId] = box;
     boxOrder_.push_back(box);
-    connect(box, &QLineEdit::textChanged, this, [this, id = layout.boxId] { emit Command(id); });
+    connect(box, &QLineEdit::textChanged, this, [this, id = info.boxId] { emit Command(id); });
   }
-  for (const auto& spec : kToggles) {
-    auto* toggle = new FlagToggle(spec.id, QString::fromLatin1(spec.caption), this);
-    toggles_[spec.id] = toggle;
-    connect(toggle, &QCheckBox::clicked, this, [this, id = spec.id] { emit Command(id); });
+  for (const auto& flag : Flags()) {
+    auto* toggle = new FlagToggle(flag.toggleId, QString::fromLatin1(flag.captionAtCreation), this);
+    toggles_[flag.toggleId] = toggle;
+    connect(toggle, &QCheckBox::clicked, this, [this, id = flag.toggleId] { emit Command(id); });
   }
   for (const auto& spec : kButtons) {
     auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
@@ -137,8 +138,9 @@ void ParameterPanel::Layout() {
                                                                     : caption.text;
     needed = std::max(needed, (metrics.horizontalAdvance(QString::fromLatin1(widest)) + 3.0) / caption.room);
   }
-  for (const auto& spec : kToggles)
-    needed = std::max(needed, static_cast<double>(toggles_.at(spec.id)->sizeHint().width()) / spec.width);
+  for (const auto& flag : Flags())
+    needed = std::max(needed, static_cast<double>(toggles_.at(flag.toggleId)->sizeHint().width()) /
+                                  kTogglePlaces[flag.bit].width);
   for (const auto& spec : kButtons)
     needed = std::max(needed, static_cast<double>(buttons_.at(spec.id)->sizeHint().width()) / spec.width);
   // Room for "-128" beside the spinner.
@@ -146,14 +148,15 @@ void ParameterPanel::Layout() {
   scaleX_ = needed;
 
   for (const auto& layout : BoxCreationOrder()) {
-    auto* box = boxes_.at(layout.boxId);
+    auto* box = boxes_.at(layout.Info().boxId);
     box->setGeometry(X(layout.x), Y(layout.y), X(kBoxWidth), Y(kBoxHeight));
     box->SetSpinnerWidth(X(kSpinnerWidth));
   }
   int right = X(kPanelWidth), bottom = Y(kPanelHeight);
-  for (const auto& spec : kToggles) {
-    QRect area(X(spec.x), Y(spec.y), X(spec.width), Y(spec.height));
-    toggles_.at(spec.id)->setGeometry(area);
+  for (const auto& flag : Flags()) {
+    const TogglePlace& place = kTogglePlaces[flag.bit];
+    QRect area(X(place.x), Y(place.y), X(place.width), Y(place.height));
+    toggles_.at(flag.toggleId)->setGeometry(area);
     right = std::max(right, area.right() + 1);
   }
   for (const auto& spec : kButtons) {
@@ -197,7 +200,8 @@ void ParameterPanel::paintEvent(QPaintEvent* event) {
 
 void ParameterPanel::SetInitialTexts() {
   for (const auto& layout : BoxCreationOrder())
-    if (layout.initialFromSent) boxes_.at(layout.boxId)->setText(QString::number(registers_.sent.Get(layout.registerNumber)));
+    if (layout.initialFromSent)
+      boxes_.at(layout.Info().boxId)->setText(QString::number(registers_.sent.Get(layout.registerNumber)));
 }
 
 void ParameterPanel::BoxChanged(int boxId, RegisterSet& registers) {

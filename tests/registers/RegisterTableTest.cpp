@@ -39,15 +39,13 @@ TEST(RegisterTable, DefaultsAgreeAndBulkCopyMovesSlotsZeroToTwentyNine) {
 TEST(RegisterTable, BoxesMapBothWaysAndMatchTheirLayout) {
   std::set<int> boxes;
   for (const auto& box : BoxCreationOrder()) {
-    EXPECT_EQ(RegisterForBox(box.boxId), box.registerNumber);
-    EXPECT_EQ(BoxForRegister(box.registerNumber), box.boxId);
-    const auto& info = InfoForRegister(box.registerNumber);
-    EXPECT_EQ(info.low, box.low);
-    EXPECT_EQ(info.high, box.high);
-    EXPECT_EQ(info.spinnerId, box.spinnerId);
-    EXPECT_GE(box.boxId, ids::kFirstBox);
-    EXPECT_LE(box.boxId, ids::kLastBox);
-    boxes.insert(box.boxId);
+    const auto& info = box.Info();
+    EXPECT_EQ(RegisterForBox(info.boxId), box.registerNumber);
+    EXPECT_EQ(BoxForRegister(box.registerNumber), info.boxId);
+    EXPECT_GE(info.boxId, ids::kFirstBox);
+    EXPECT_LE(info.boxId, ids::kLastBox);
+    EXPECT_LT(info.low, info.high);
+    boxes.insert(info.boxId);
   }
   // Every register but the flags has its own box, ACC-mix included.
   EXPECT_EQ(boxes.size(), 26u);
