@@ -107,17 +107,21 @@ std::string FormatChannelSet(const RegisterTable& table) {
 
 bool SaveChannelSet(const fs::path& path, const RegisterTable& table, ErrorSink& errors) {
   const std::string text = FormatChannelSet(table);
-  fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  // A link keeps pointing at the file: the new text replaces its target.
+  std::error_code linkError;
+  fs::path target = fs::is_symlink(path, linkError) ? fs::weakly_canonical(path, linkError) : path;
+  if (linkError || target.empty()) target = path;
+  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     errors.ShowError("ecriture impossible dans le fichier", "Erreur", Detail(path, errno));
     return false;
   }
-  bool ok = ::fchmod(fd, NewFileMode(path)) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
   if (!ok) {
     ::unlink(temp.c_str());
     errors.ShowError("ecriture impossible dans le fichier", "Erreur", Detail(path, error));

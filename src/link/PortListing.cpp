@@ -20,7 +20,7 @@ std::vector<fs::path> SortedEntries(const fs::path& dir) {
   return entries;
 }
 
-// "usb-FTDI_FT232R_USB_UART_A12345-if00-port0" -> "FTDI FT232R USB UART A12345"
+// "usb-Acme_Serial_Bridge_A12345-if00-port0" -> "Acme Serial Bridge A12345"
 std::string DescribeById(const std::string& name) {
   std::string text = name;
   if (text.rfind("usb-", 0) == 0) text.erase(0, 4);

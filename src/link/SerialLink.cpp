@@ -17,6 +17,9 @@ SerialLink::SerialLink(ErrorSink& errors) : errors_(errors) {}
 bool SerialLink::OpenPort(const std::string& device) {
   ClosePort();
   device_ = device;
+  // Half a line from another port must not start this one's first line.
+  receiver_ = LineReceiver{};
+  idleUntil_ = {};
   auto result = port_.Open(device);
   switch (result.stage) {
     case SerialPort::OpenStage::kOpened:
@@ -38,10 +41,11 @@ bool SerialLink::OpenPort(const std::string& device) {
 }
 
 bool SerialLink::SendByte(std::uint8_t byte) {
-  if (port_.WriteByte(byte, kWriteTimeout)) return true;
-  std::string detail = device_.empty() ? std::string("no port open")
-                       : port_.IsOpen() ? device_ + ": the line did not take the byte"
-                                        : device_ + ": the port is not open";
+  int error = port_.WriteByte(byte, kWriteTimeout);
+  if (error == 0) return true;
+  std::string detail = device_.empty()       ? std::string("no port open")
+                       : !port_.IsOpen()     ? device_ + ": the port is not open"
+                                             : Reason(device_, error);
   errors_.ShowError(" ecriture impossible sur le port serie", "erreur", detail);
   return false;
 }

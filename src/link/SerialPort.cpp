@@ -83,15 +83,15 @@ void SerialPort::Close() {
   fd_ = -1;
 }
 
-bool SerialPort::WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout) {
-  if (fd_ < 0) return false;
+int SerialPort::WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout) {
+  if (fd_ < 0) return EBADF;
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     ssize_t written = ::write(fd_, &byte, 1);
-    if (written == 1) return true;
-    if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (written == 1) return 0;
+    if (written < 0 && errno != EAGAIN && errno != EINTR) return errno;
     auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !WaitFor(fd_, POLLOUT, left)) return false;
+    if (left.count() <= 0 || !WaitFor(fd_, POLLOUT, left)) return ETIMEDOUT;
   }
 }
 

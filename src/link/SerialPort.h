@@ -25,8 +25,9 @@ class SerialPort {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
-  // Waits at most `timeout` for room to write the byte.
-  bool WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout);
+  // Waits at most `timeout` for room to write the byte. Returns 0, or the
+  // errno of the failure (ETIMEDOUT when the line never took the byte).
+  int WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout);
   // Reads one byte if one is buffered; never waits.
   bool ReadByte(std::uint8_t& byte);
   // Waits until a byte can be read or the timeout passes.

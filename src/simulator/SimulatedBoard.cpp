@@ -44,7 +44,8 @@ SimulatedBoard::SimulatedBoard(Behaviour behaviour) : behaviour_(behaviour) {
                "gyro: 3 axes, ACC: 3 axes",
                "ready"};
 
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking, so a line nobody reads never holds up a stop.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   char name[128] = {};
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
     error_ = std::string("no pseudo-terminal: ") + std::strerror(errno);
@@ -268,6 +269,7 @@ bool SimulatedBoard::Transmit(std::uint8_t byte, std::chrono::nanoseconds byteTi
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
+      if (stop_) return false;
       ::usleep(1000);
       continue;
     }

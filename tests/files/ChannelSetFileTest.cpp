@@ -37,6 +37,16 @@ TEST(ChannelSetFile, SavesTheExactFormat) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(ChannelSetFile, SaveThroughALinkReplacesItsTarget) {
+  TempDir dir;
+  RecordingSink errors;
+  test::WriteFile(dir / "real.ivk", "old\n");
+  std::filesystem::create_symlink("real.ivk", dir / "link.ivk");
+  ASSERT_TRUE(SaveChannelSet(dir / "link.ivk", Defaults(), errors));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ivk"));
+  EXPECT_EQ(test::ReadFile(dir / "real.ivk"), FormatChannelSet(Defaults()));
+}
+
 TEST(ChannelSetFile, RoundTripKeepsEveryRegister) {
   TempDir dir;
   RecordingSink errors;

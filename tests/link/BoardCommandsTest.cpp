@@ -184,14 +184,25 @@ std::string ExpectedWrite(const RegisterTable& table) {
   return bytes;
 }
 
+// Marks every wait in the byte stream, so the test sees where each falls.
+struct MarkingClock final : Clock {
+  PtyPeer& peer;
+  std::string stream;
+  explicit MarkingClock(PtyPeer& p) : peer(p) {}
+  void Sleep(std::chrono::milliseconds duration) override {
+    stream += peer.Drain() + "|" + std::to_string(duration.count()) + "|";
+  }
+};
+
 TEST_F(BoardFixture, WriteSendsTheExactStreamWithItsWaits) {
-  SimulatedBoard board;
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+  PtyPeer peer;
+  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
   auto values = BoardValues();
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, values[n]);
   registers.working.Set(10, 0);
   registers.working.Set(7, -5);
-  RecordingClock clock;
+  registers.working.Set(23, 40);
+  MarkingClock clock(peer);
 
   auto result = WriteConfiguration(link, registers, clock);
   EXPECT_TRUE(result.complete);
@@ -199,18 +210,31 @@ TEST_F(BoardFixture, WriteSendsTheExactStreamWithItsWaits) {
   EXPECT_EQ(registers.sent, registers.working);
   EXPECT_FALSE(link.LineReady());
 
+  std::string expected;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int v = registers.working.Get(n);
+    char text[40];
+    std::snprintf(text, sizeof text, "M|15||5|%02d|10|%s%02d|10|", n, v < 0 ? "-" : "", v < 0 ? -v : v);
+    expected += text;
+  }
+  EXPECT_EQ(clock.stream, expected);
+  EXPECT_NE(clock.stream.find("M|15||5|07|10|-05|10|"), std::string::npos);
+  EXPECT_NE(clock.stream.find("M|15||5|10|10|00|10|"), std::string::npos);
+  EXPECT_NE(clock.stream.find("M|15||5|23|10|40|10|"), std::string::npos);
+  EXPECT_NE(clock.stream.find("M|15||5|27|10|-16|10|"), std::string::npos);
+}
+
+TEST_F(BoardFixture, WrittenValuesReachTheBoard) {
+  SimulatedBoard board;
+  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+  auto values = BoardValues();
+  for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, values[n]);
+  RecordingClock clock;
+  ASSERT_TRUE(WriteConfiguration(link, registers, clock).complete);
   std::string stream = ExpectedWrite(registers.working);
-  EXPECT_NE(stream.find("M1000"), std::string::npos);
-  EXPECT_NE(stream.find("M07-05"), std::string::npos);
-  EXPECT_NE(stream.find("M27-16"), std::string::npos);
-  // Let the board take the last bytes.
-  for (int i = 0; i < 100 && board.Received().size() < stream.size(); ++i) usleep(2000);
+  for (int i = 0; i < 500 && board.Received().size() < stream.size(); ++i) usleep(2000);
   auto received = board.Received();
   EXPECT_EQ(std::string(received.begin(), received.end()), stream);
-
-  std::vector<int> waits;
-  for (int n = 0; n < kRegisterCount; ++n) waits.insert(waits.end(), {15, 5, 10, 10});
-  EXPECT_EQ(clock.waits, waits);
   auto onBoard = board.Registers();
   for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
 }

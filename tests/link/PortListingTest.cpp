@@ -13,7 +13,7 @@ TEST(PortListing, AdaptersFirstThenTtysWithADevice) {
   fs::create_directories(root / "dev");
   fs::create_directories(root / "by-id");
   test::WriteFile(root / "dev/ttyUSB0", "");
-  fs::create_symlink(root / "dev/ttyUSB0", root / "by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0");
+  fs::create_symlink(root / "dev/ttyUSB0", root / "by-id/usb-Acme_Serial_Bridge_A12345-if00-port0");
   for (const char* tty : {"ttyUSB0", "ttyS0", "ttyS1", "tty1"}) fs::create_directories(root / "sys" / tty);
   for (const char* tty : {"ttyUSB0", "ttyS0", "ttyS1"}) fs::create_directories(root / "sys" / tty / "device");
   test::WriteFile(root / "sys/ttyS0/type", "4\n");
@@ -21,8 +21,8 @@ TEST(PortListing, AdaptersFirstThenTtysWithADevice) {
 
   auto ports = ListSerialPorts(root / "by-id", root / "sys", root / "dev");
   ASSERT_EQ(ports.size(), 2u);
-  EXPECT_EQ(ports[0].device, (root / "by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0").string());
-  EXPECT_NE(ports[0].description.find("FTDI FT232R USB UART A12345"), std::string::npos);
+  EXPECT_EQ(ports[0].device, (root / "by-id/usb-Acme_Serial_Bridge_A12345-if00-port0").string());
+  EXPECT_NE(ports[0].description.find("Acme Serial Bridge A12345"), std::string::npos);
   EXPECT_EQ(ports[1].device, (root / "dev/ttyS0").string());
 
   EXPECT_EQ(DefaultPortDevice(root / "by-id"), ports[0].device);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "TestSupport.h"
 #include "link/SerialLink.h"
 
@@ -80,7 +83,22 @@ TEST(SerialLink, SendsBytesAndReportsEachFailedByte) {
   ASSERT_EQ(errors.messages.size(), 2u);
   EXPECT_EQ(errors.messages[0].text, " ecriture impossible sur le port serie");
   EXPECT_EQ(errors.messages[0].caption, "erreur");
+  EXPECT_EQ(errors.messages[0].detail, peer.DevicePath() + ": " + std::strerror(EIO));
   EXPECT_NE(errors.messages[1].detail.find(peer.DevicePath()), std::string::npos);
+}
+
+TEST(SerialLink, AnotherPortStartsWithAnEmptyLine) {
+  PtyPeer first, second;
+  RecordingSink errors;
+  SerialLink link(errors);
+  ASSERT_TRUE(link.OpenPort(first.DevicePath()));
+  first.Send("half a li");
+  link.PollLine();
+  ASSERT_TRUE(link.OpenPort(second.DevicePath()));
+  second.Send("whole\n");
+  link.PollLine();
+  ASSERT_TRUE(link.LineReady());
+  EXPECT_EQ(link.LastLine(), "whole");
 }
 
 TEST(SerialLink, WithoutPortPollReadsNothing) {
