@@ -13,7 +13,7 @@ namespace vodaraded {
 namespace {
 
 const std::vector<PortEntry> kPorts = {
-    {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI FT232R USB UART A50285BI"},
+    {"/dev/serial/by-id/usb-Acme_Serial_Bridge_A50285BI-if00-port0", "Acme Serial Bridge A50285BI"},
     {"/dev/ttyS0", ""},
 };
 
@@ -36,7 +36,7 @@ TEST(PortChooserDialog, ListsThePortsWithTheirAdaptersAndTheSimulatedBoard) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 3);
   EXPECT_TRUE(list->item(0)->text().contains(QString::fromStdString(kPorts[0].device)));
-  EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("FTDI FT232R USB UART")));
+  EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("Acme Serial Bridge")));
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("/dev/ttyS0"));
   EXPECT_EQ(list->item(2)->text(), QStringLiteral("Carte simulee"));
   // Nothing chosen yet: nothing to confirm.

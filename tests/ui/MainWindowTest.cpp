@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 #include "dialogs/Controls.h"
 #include "files/ChannelSetFile.h"
 #include "registers/CommandIds.h"
@@ -19,24 +20,8 @@ namespace {
 using test::RecordingClock;
 using test::RecordingSink;
 
-struct CountingIdle final : IdleTimer {
-  int resets = 0;
-  void ResetIdleTimer() override { ++resets; }
-};
-
-// Hands the file dialogs a name, or a cancel.
-struct GivenFiles final : FileChooser {
-  std::optional<QString> next;
-  QString rememberedSeen;
-  std::optional<QString> ChooseSaveFile(QWidget*, const QString& remembered) override {
-    rememberedSeen = remembered;
-    return next;
-  }
-  std::optional<QString> ChooseOpenFile(QWidget*, const QString& remembered) override {
-    rememberedSeen = remembered;
-    return next;
-  }
-};
+using test::CountingIdle;
+using test::GivenFiles;
 
 const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
 
@@ -61,7 +46,7 @@ class MainWindowTest : public ::testing::Test {
   }
   // Waits for the board to take every byte of a write.
   void WaitForBoard(std::size_t bytes) {
-    for (int i = 0; i < 200 && board.Received().size() < bytes; ++i) QTest::qWait(5);
+    for (int i = 0; i < 400 && board.Received().size() < bytes; ++i) QTest::qWait(5);
   }
   void Press(int id) { QTest::mouseClick(window.Panel()->Button(id), Qt::LeftButton); }
 
@@ -201,7 +186,16 @@ TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
   Box(1021)->setText("-9");  // ACC-mix left/right
   Press(ids::kWriteButton);
   ASSERT_TRUE(errors.messages.empty());
-  WaitForBoard(27 * 5 + 3);
+  std::string stream;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int v = registers.working.Get(n);
+    char text[16];
+    std::snprintf(text, sizeof text, "M%02d%s%02d", n, v < 0 ? "-" : "", v < 0 ? -v : v);
+    stream += text;
+  }
+  WaitForBoard(stream.size());
+  auto received = board.Received();
+  EXPECT_EQ(std::string(received.begin(), received.end()), stream);
   auto onBoard = board.Registers();
   for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
   EXPECT_EQ(onBoard[1], 42);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 #include "dialogs/Controls.h"
 #include "dialogs/Dialogs.h"
 #include "registers/CommandIds.h"
@@ -19,15 +20,7 @@
 namespace vodaraded {
 namespace {
 
-struct CountingIdle final : IdleTimer {
-  int resets = 0;
-  void ResetIdleTimer() override { ++resets; }
-};
-
-struct NoFiles final : FileChooser {
-  std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<QString> ChooseOpenFile(QWidget*, const QString&) override { return std::nullopt; }
-};
+using test::CountingIdle;
 
 class ToolsMenuTest : public ::testing::Test {
  protected:
@@ -49,6 +42,11 @@ class ToolsMenuTest : public ::testing::Test {
       seen = dialog;
       ownedByWindow = dialog->parentWidget() == &window && dialog->isModal();
       act(dialog);
+      // A failed check inside act must not leave the test blocked in exec().
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "dialog of command " << command << " left open";
+        dialog->done(-1);
+      }
     });
     poll->start(10);
     window.Dispatch(command);
@@ -63,7 +61,7 @@ class ToolsMenuTest : public ::testing::Test {
   SerialLink link{errors};
   test::RecordingClock clock;
   CountingIdle idle;
-  NoFiles files;
+  test::GivenFiles files;
   SimulatedBoard board;
   MainWindow window{{registers, link, errors, clock, idle, files}};
 };
