@@ -35,6 +35,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -80,6 +81,10 @@ std::string PtyPeer::Drain() {
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
   return bytes;
+}
+
+void PtyPeer::HoldExclusively() {
+  if (flock(slave_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock the pty");
 }
 
 void PtyPeer::HangUp() {

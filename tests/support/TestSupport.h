@@ -61,6 +61,8 @@ class PtyPeer {
   std::string Drain();
   // Drops the line: the link's reads and writes fail from now on.
   void HangUp();
+  // Takes the exclusive lock a link takes, so no link can open the device.
+  void HoldExclusively();
 
  private:
   int master_ = -1;

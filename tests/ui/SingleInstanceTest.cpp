@@ -43,6 +43,8 @@ TEST(SingleInstance, StaleSocketDoesNotBlockTheStart) {
 
 #include <QProcess>
 
+#include "TestSupport.h"
+
 namespace vodaraded {
 namespace {
 
@@ -58,9 +60,14 @@ TEST(SingleInstance, SecondStartOfTheProgramEnds) {
   for (int i = 0; i < 200 && !QFile::exists(socket); ++i) QTest::qWait(20);
   ASSERT_TRUE(QFile::exists(socket));
 
+  // Were the second copy to open its port, it would fail on this held line
+  // and wait on its message box instead of ending.
+  test::PtyPeer line;
+  line.HoldExclusively();
   QProcess second;
-  second.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  second.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--port"), QString::fromStdString(line.DevicePath())});
   EXPECT_TRUE(second.waitForFinished(10000));
+  if (second.state() != QProcess::NotRunning) second.kill();
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(first.state(), QProcess::Running);
