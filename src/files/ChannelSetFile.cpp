@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <optional>
+
+#include "registers/TextScanner.h"
 
 namespace vodaraded {
 
@@ -39,62 +38,6 @@ mode_t NewFileMode(const fs::path& target) {
   ::umask(mask);
   return 0666 & ~mask;
 }
-
-// Reads in the manner of fscanf's "%s", "%d" and "%c".
-class Reader {
- public:
-  explicit Reader(const std::string& text) : text_(text) {}
-
-  bool AtEnd() const { return hitEnd_; }
-
-  std::optional<std::string> Word() {
-    SkipSpace();
-    std::size_t start = at_;
-    while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
-    if (at_ == text_.size()) hitEnd_ = true;
-    if (at_ == start) return std::nullopt;
-    return text_.substr(start, at_ - start);
-  }
-
-  std::optional<int> Integer() {
-    SkipSpace();
-    std::size_t start = at_;
-    bool negative = false;
-    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) negative = text_[at_++] == '-';
-    std::size_t digits = at_;
-    long long value = 0;
-    bool overflow = false;
-    for (; at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])); ++at_) {
-      if (!overflow) value = value * 10 + (text_[at_] - '0');
-      if (value > INT_MAX) overflow = true;
-    }
-    if (at_ == text_.size()) hitEnd_ = true;
-    if (at_ == digits) {
-      at_ = start;  // a lone sign is not taken
-      return std::nullopt;
-    }
-    if (overflow) return std::nullopt;
-    return static_cast<int>(negative ? -value : value);
-  }
-
-  std::optional<char> Character() {
-    if (at_ >= text_.size()) {
-      hitEnd_ = true;
-      return std::nullopt;
-    }
-    return text_[at_++];
-  }
-
- private:
-  static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-  void SkipSpace() {
-    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
-    if (at_ == text_.size()) hitEnd_ = true;
-  }
-  const std::string& text_;
-  std::size_t at_ = 0;
-  bool hitEnd_ = false;
-};
 
 }  // namespace
 
@@ -138,7 +81,7 @@ std::vector<int> LoadResult::Missing() const {
 
 LoadResult ParseChannelSet(const std::string& text, RegisterTable& table) {
   LoadResult result;
-  Reader reader(text);
+  TextScanner reader(text);
   auto header = reader.Word();
   if (!header || *header != kChannelSetHeader) {
     result.status = LoadResult::Status::kNotChannelSet;

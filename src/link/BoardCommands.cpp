@@ -1,8 +1,8 @@
 #include "link/BoardCommands.h"
 
-#include <cctype>
-#include <climits>
 #include <optional>
+
+#include "registers/TextScanner.h"
 
 namespace vodaraded {
 
@@ -20,48 +20,12 @@ bool WaitForLine(SerialLink& link, int& pollCounter) {
   return link.LineReady();
 }
 
-class Scanner {
- public:
-  explicit Scanner(const std::string& text) : text_(text) {}
-
-  bool Word(std::size_t maxLength) {
-    SkipSpace();
-    std::size_t start = at_;
-    while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
-    return at_ > start && at_ - start <= maxLength;
-  }
-
-  std::optional<int> Integer() {
-    SkipSpace();
-    bool negative = false;
-    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) negative = text_[at_++] == '-';
-    std::size_t start = at_;
-    long long value = 0;
-    bool overflow = false;
-    for (; at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])); ++at_) {
-      value = value * 10 + (text_[at_] - '0');
-      if (value > static_cast<long long>(INT_MAX) + 1) overflow = true, value = 0;
-    }
-    if (at_ == start || overflow) return std::nullopt;
-    value = negative ? -value : value;
-    if (value > INT_MAX || value < INT_MIN) return std::nullopt;
-    return static_cast<int>(value);
-  }
-
- private:
-  static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-  void SkipSpace() {
-    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
-  }
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
 }  // namespace
 
 std::optional<int> ParseRegisterLine(const std::string& line) {
-  Scanner scan(line);
-  if (!scan.Word(kMaxWordLength) || !scan.Integer() || !scan.Word(kMaxWordLength)) return std::nullopt;
+  TextScanner scan(line);
+  auto fits = [](const std::optional<std::string>& word) { return word && word->size() <= kMaxWordLength; };
+  if (!fits(scan.Word()) || !scan.Integer() || !fits(scan.Word())) return std::nullopt;
   return scan.Integer();
 }
 
