@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "TestSupport.h"
 #include "files/ChannelSetFile.h"
@@ -162,6 +163,23 @@ TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
     SimulatedBoard noisy(behaviour);
     EXPECT_EQ(RunCli({"--port", noisy.DevicePath(), "read"}).status, 0) << static_cast<int>(mode);
   }
+}
+
+TEST_F(CliTest, WriteThatLosesTheLineFails) {
+  RegisterTable table = BoardTable(board);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", table, errors));
+  test::PtyPeer line;
+  // Drop the line as soon as the first byte arrives.
+  std::thread dropper([&line] {
+    for (int i = 0; i < 1000 && line.Drain().empty(); ++i) {
+    }
+    line.HangUp();
+  });
+  auto run = RunCli({"--port", line.DevicePath(), "write", (dir / "w.ivk").string()});
+  dropper.join();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("ecriture impossible sur le port serie"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the write stopped after "), std::string::npos) << run.err;
 }
 
 TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
