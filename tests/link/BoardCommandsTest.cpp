@@ -173,17 +173,6 @@ TEST_F(BoardFixture, ReadThatCannotSendEndsAtOnce) {
   ExpectUnchanged();
 }
 
-std::string ExpectedWrite(const RegisterTable& table) {
-  std::string bytes;
-  for (int n = 1; n <= kRegisterCount; ++n) {
-    int v = table.Get(n);
-    char text[16];
-    std::snprintf(text, sizeof text, "M%02d%s%02d", n, v < 0 ? "-" : "", v < 0 ? -v : v);
-    bytes += text;
-  }
-  return bytes;
-}
-
 // Marks every wait in the byte stream, so the test sees where each falls.
 struct MarkingClock final : Clock {
   PtyPeer& peer;
@@ -231,7 +220,7 @@ TEST_F(BoardFixture, WrittenValuesReachTheBoard) {
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, values[n]);
   RecordingClock clock;
   ASSERT_TRUE(WriteConfiguration(link, registers, clock).complete);
-  std::string stream = ExpectedWrite(registers.working);
+  std::string stream = test::WriteStream(registers.working);
   for (int i = 0; i < 500 && board.Received().size() < stream.size(); ++i) usleep(2000);
   auto received = board.Received();
   EXPECT_EQ(std::string(received.begin(), received.end()), stream);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,17 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string WriteStream(const RegisterTable& table) {
+  std::string bytes;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int v = table.Get(n);
+    char text[16];
+    std::snprintf(text, sizeof text, "M%02d%s%02d", n, v < 0 ? "-" : "", v < 0 ? -v : v);
+    bytes += text;
+  }
+  return bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "registers/ErrorSink.h"
+#include "registers/RegisterTable.h"
 
 namespace vodaraded::test {
 
@@ -41,6 +42,8 @@ class TempDir {
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+// The bytes a write of the table's registers 1..27 puts on the line.
+std::string WriteStream(const RegisterTable& table);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace vodaraded::test

@@ -186,13 +186,7 @@ TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
   Box(1021)->setText("-9");  // ACC-mix left/right
   Press(ids::kWriteButton);
   ASSERT_TRUE(errors.messages.empty());
-  std::string stream;
-  for (int n = 1; n <= kRegisterCount; ++n) {
-    int v = registers.working.Get(n);
-    char text[16];
-    std::snprintf(text, sizeof text, "M%02d%s%02d", n, v < 0 ? "-" : "", v < 0 ? -v : v);
-    stream += text;
-  }
+  std::string stream = test::WriteStream(registers.working);
   WaitForBoard(stream.size());
   auto received = board.Received();
   EXPECT_EQ(std::string(received.begin(), received.end()), stream);
