@@ -24,9 +24,15 @@ class Clock {
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
 };
 
+// Real waits. The system wakes a sleeper late by a fairly steady amount
+// (a few hundred microseconds on a virtual machine); the clock learns it and
+// asks for that much less, so a wait lasts what was asked, not more.
 class SystemClock final : public Clock {
  public:
   void Sleep(std::chrono::milliseconds duration) override;
+
+ private:
+  std::chrono::microseconds lateness_{0};
 };
 
 }  // namespace vodaraded
