@@ -1,17 +1,23 @@
 #include "ui/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace vodaraded {
 
 namespace {
 
 constexpr int kConnectWaitMs = 1000;
+constexpr int kClaimAttempts = 20;
+constexpr int kRetryMs = 100;
 const QByteArray kActivate = "activate\n";
 
 bool FromThisUser(QLocalSocket& socket) {
@@ -34,24 +40,46 @@ SingleInstance::SingleInstance(const QString& windowClass, QObject* parent) : QO
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
 }
 
-bool SingleInstance::Claim() {
+bool SingleInstance::TellRunningCopy() {
   QLocalSocket probe;
   probe.connectToServer(path_);
-  if (probe.waitForConnected(kConnectWaitMs)) {
-    // Only a copy run by this user may stand in for us.
-    if (FromThisUser(probe)) {
-      probe.write(kActivate);
-      probe.waitForBytesWritten(kConnectWaitMs);
-      probe.disconnectFromServer();
-      return false;
-    }
+  if (!probe.waitForConnected(kConnectWaitMs)) return false;
+  // Only a copy run by this user may stand in for us.
+  if (!FromThisUser(probe)) {
     probe.abort();
+    return false;
   }
-  // Nobody answers: whatever socket is left there is stale. If we cannot
-  // listen, run unguarded rather than not at all.
+  probe.write(kActivate);
+  probe.waitForBytesWritten(kConnectWaitMs);
+  probe.disconnectFromServer();
+  return true;
+}
+
+bool SingleInstance::Claim() {
+  // The lock decides who is first, even for two copies started at once; it
+  // goes with the process, however that ends.
+  lockFd_ = ::open(QFile::encodeName(path_ + QStringLiteral(".lock")).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  bool first = lockFd_ < 0 || flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
+  if (!first) {
+    // The holder may still be on its way to listening.
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+      if (TellRunningCopy()) return false;
+      QThread::msleep(kRetryMs);
+    }
+    // A holder that never answers is not a copy of ours: run unguarded.
+  } else if (lockFd_ < 0 && TellRunningCopy()) {
+    return false;
+  }
+  // Whatever socket is left there is stale. If we cannot listen, run
+  // unguarded rather than not at all.
   QLocalServer::removeServer(path_);
   server_.listen(path_);
   return true;
+}
+
+SingleInstance::~SingleInstance() {
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void SingleInstance::Accept() {

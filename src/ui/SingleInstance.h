@@ -16,6 +16,7 @@ class SingleInstance : public QObject {
   // windowClass names the socket, as the window class named the handheld's
   // window.
   explicit SingleInstance(const QString& windowClass, QObject* parent = nullptr);
+  ~SingleInstance() override;
 
   // True when this copy is the first; false when another copy was found and
   // told to come to the front.
@@ -27,8 +28,10 @@ class SingleInstance : public QObject {
 
  private:
   void Accept();
+  bool TellRunningCopy();
 
   QString path_;
+  int lockFd_ = -1;
   QLocalServer server_;
 };
 

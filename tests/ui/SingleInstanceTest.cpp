@@ -77,3 +77,31 @@ TEST(SingleInstance, SecondStartOfTheProgramEnds) {
 
 }  // namespace
 }  // namespace vodaraded
+
+namespace vodaraded {
+namespace {
+
+TEST(SingleInstance, TwoCopiesStartedTogetherLeaveOne) {
+  QProcess a, b;
+  a.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  b.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  ASSERT_TRUE(a.waitForStarted(5000));
+  ASSERT_TRUE(b.waitForStarted(5000));
+  // One of them ends by itself; the other runs on.
+  QProcess* ended = nullptr;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    QTest::qWait(20);
+    if (a.state() == QProcess::NotRunning) ended = &a;
+    if (b.state() == QProcess::NotRunning) ended = &b;
+  }
+  ASSERT_NE(ended, nullptr);
+  EXPECT_EQ(ended->exitCode(), 0);
+  QProcess* running = ended == &a ? &b : &a;
+  QTest::qWait(300);
+  EXPECT_EQ(running->state(), QProcess::Running);
+  running->terminate();
+  if (!running->waitForFinished(5000)) running->kill();
+}
+
+}  // namespace
+}  // namespace vodaraded
