@@ -117,8 +117,7 @@ int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
   RegisterSet registers;
   registers.ApplyDefaults();
   registers.working = table;
-  SystemClock clock;
-  auto result = WriteConfiguration(connection.link, registers, clock);
+  auto result = WriteConfiguration(connection.link, registers);
   if (!result.complete) {
     Fail("the write stopped after " + std::to_string(result.registersWritten) + " of 27 registers");
     return kExitFailed;

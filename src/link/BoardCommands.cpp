@@ -32,7 +32,7 @@ std::optional<int> ParseRegisterLine(const std::string& line) {
 ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress) {
   ReadResult result;
   int pollCounter = 0;
-  if (!link.SendByte('L')) {
+  if (!link.SendCommand('L')) {
     result.sendFailed = true;
     return result;
   }
@@ -86,7 +86,8 @@ std::vector<int> RegistersOutOfRange(const RegisterTable& table) {
   return out;
 }
 
-WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock, const Progress& progress) {
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress) {
+  Clock& clock = link.Waits();
   WriteResult result;
   result.outOfRange = RegistersOutOfRange(registers.working);
   if (!result.outOfRange.empty()) return result;
@@ -101,7 +102,7 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& 
     int value = registers.working.Get(n);
     int magnitude = value < 0 ? -value : value;
 
-    if (!link.SendByte('M')) break;
+    if (!link.SendCommand('M')) break;
     clock.Sleep(15ms);
     dropAnswer();
     clock.Sleep(5ms);
@@ -126,7 +127,7 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& 
 FirmwareInfo QueryFirmwareInfo(SerialLink& link) {
   FirmwareInfo info;
   int pollCounter = 0;
-  if (!link.SendByte('S')) {
+  if (!link.SendCommand('S')) {
     info.sendFailed = true;
     return info;
   }

@@ -16,7 +16,7 @@ inline constexpr int kPollBudget = 4000;
 // The longest first or third field of a register line.
 inline constexpr std::size_t kMaxWordLength = 55;
 
-// Told how many of the 27 registers a read or a write has done so far.
+// Told how many of the registers a read or a write has done so far.
 using Progress = std::function<void(int registersDone)>;
 
 struct ReadResult {
@@ -42,9 +42,9 @@ struct WriteResult {
 std::vector<int> RegistersOutOfRange(const RegisterTable& table);
 
 // Sends registers 1..27 of the working table with "M" commands, paced by the
-// clock. The sent table takes each register once all its bytes went out.
-WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock,
-                               const Progress& progress = {});
+// link's clock. The sent table takes each register once all its bytes went
+// out.
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress = {});
 
 struct FirmwareInfo {
   std::array<std::string, 6> lines;

@@ -7,13 +7,17 @@
 #include <QLayout>
 #include <QStatusBar>
 
+#include "dialogs/AboutDialog.h"
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
+#include "dialogs/FirmwareInfoDialog.h"
+#include "dialogs/NeutralValuesDialog.h"
+#include "dialogs/PortChooserDialog.h"
+#include "dialogs/RadioReceiverDialog.h"
 #include "files/ChannelSetFile.h"
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
-#include "registers/CommandIds.h"
 #include "simulator/SimulatedBoard.h"
+#include "ui/CommandIds.h"
 #include "ui/ProgressWindow.h"
 
 namespace vodaraded {
@@ -46,7 +50,7 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   connect(panel_, &ParameterPanel::Command, this, [this](int id) { Dispatch(id); });
   panel_->SetInitialTexts();
   panel_->SetPaintedHook([this] {
-    if (!allowPowerOff_) services_.idle.ResetIdleTimer();
+    if (!options_.allowPowerOff) services_.idle.ResetIdleTimer();
   });
 
   portLabel_ = new QLabel(this);
@@ -80,15 +84,15 @@ void MainWindow::BuildMenus() {
   tools->setObjectName(ControlName(ids::kToolsMenu));
   add(tools, "About", ids::kAbout, QKeySequence(Qt::CTRL | Qt::Key_A));
   add(tools, "Options", ids::kOptions, QKeySequence(Qt::CTRL | Qt::Key_O));
-  add(tools, "Receiver", ids::kReceiver);
+  add(tools, "Receiver", ids::kRadioReceiver);
   add(tools, "Neutral", ids::kNeutral);
   add(tools, "Show Ivokar infos", ids::kFirmwareInfo);
   add(tools, "Port...", ids::kChoosePort);
 
   // Ctrl+Q and Ctrl+Backspace close the window, wherever the focus is in
   // it; inside a box, the box's own editing keys come first.
-  for (auto [key, id] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Q), ids::kOk},
-                         std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backspace), ids::kCancel}}) {
+  for (auto [key, id] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Q), ids::kCloseByCtrlQ},
+                         std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backspace), ids::kCloseByCtrlBackspace}}) {
     auto* action = new QAction(this);
     action->setObjectName(QStringLiteral("shortcut%1").arg(id));
     action->setShortcut(key);
@@ -99,24 +103,24 @@ void MainWindow::BuildMenus() {
 
 bool MainWindow::Dispatch(int id) {
   switch (id) {
-    case ids::kOk:
-    case ids::kCancel:
+    case ids::kCloseByCtrlQ:
+    case ids::kCloseByCtrlBackspace:
     case ids::kQuit: close(); break;
     case ids::kReadButton: ReadPicConfig(); break;
     case ids::kWriteButton: WritePicConfig(); break;
     case ids::kSave: SaveChannelSetCommand(); break;
     case ids::kLoad: LoadChannelSetCommand(); break;
     case ids::kAbout: RunDialog<AboutDialog>(); break;
-    case ids::kOptions: RunDialog<OptionsDialog>(allowPowerOff_); break;
-    case ids::kReceiver: RunDialog<ReceiverDialog>(); break;
+    case ids::kOptions: ShowOptions(); break;
+    case ids::kRadioReceiver: RunDialog<RadioReceiverDialog>(); break;
     case ids::kNeutral: RunDialog<NeutralValuesDialog>(); break;
     case ids::kFirmwareInfo: ShowFirmwareInfo(); break;
     case ids::kChoosePort: ChoosePort(); break;
     default:
       if (id >= ids::kFirstBox && id <= ids::kLastBox) {
-        panel_->BoxChanged(id, services_.registers);
+        panel_->BoxChanged(id);
       } else if (id >= ids::kFirstToggle && id <= ids::kLastToggle) {
-        panel_->TogglePressed(id, services_.registers);
+        panel_->TogglePressed(id);
       } else {
         return false;
       }
@@ -145,20 +149,20 @@ void MainWindow::ReadPicConfig() {
   if (result.complete) panel_->RefreshPanel();
   if (!result.complete && !result.sendFailed) {
     services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
-                               std::to_string(result.registersReceived) +
-                                   " registres sur 27 recus ; le panneau n'a pas change");
+                               std::to_string(result.registersReceived) + " of " + std::to_string(kRegisterCount) +
+                                   " registers received; the panel is unchanged");
   }
 }
 
 void MainWindow::WritePicConfig() {
   auto result = WithProgress(ProgressWindow::Kind::kWriting, [this](const Progress& progress) {
     services_.link.ClearLineReady();
-    return WriteConfiguration(services_.link, services_.registers, services_.clock, progress);
+    return WriteConfiguration(services_.link, services_.registers, progress);
   });
   panel_->RecolourBoxes();
   if (!result.outOfRange.empty()) {
     services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.outOfRange), "Erreur",
-                               "rien n'a ete envoye a la carte");
+                               "nothing was sent to the board");
   }
 }
 
@@ -187,6 +191,14 @@ void MainWindow::RunDialog(Arguments&&... arguments) {
   dialog.exec();
 }
 
+void MainWindow::ShowOptions() {
+  OptionsDialog dialog(options_, this);
+  // Each change takes effect at once: the repaints read the option.
+  connect(&dialog, &OptionsDialog::Changed, this, [this, &dialog] { options_ = dialog.Chosen(); });
+  dialog.exec();
+  options_ = dialog.Chosen();
+}
+
 void MainWindow::ShowFirmwareInfo() {
   FirmwareInfo info;
   {
@@ -203,15 +215,15 @@ void MainWindow::ShowFirmwareInfo() {
 void MainWindow::ChoosePort() {
   const std::string& device = services_.link.Device();
   bool onSimulated = simulatedBoard_ && simulatedBoard_->DevicePath() == device;
-  QString current = onSimulated ? QString::fromLatin1(kSimulatedPortName) : QString::fromStdString(device);
+  PortChoice current{onSimulated, onSimulated ? QString() : QFile::decodeName(QByteArray::fromStdString(device))};
   PortChooserDialog dialog(ListSerialPorts(), current, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  QString chosen = dialog.ChosenDevice();
-  if (chosen == QString::fromLatin1(kSimulatedPortName)) {
+  PortChoice chosen = dialog.Chosen();
+  if (chosen.simulated) {
     OpenSimulatedBoard();
     return;
   }
-  OpenPort(LocalPath(chosen));
+  OpenPort(LocalPath(chosen.device));
   simulatedBoard_.reset();
   portLabel_->setText(PortStatus());
 }
@@ -228,7 +240,7 @@ bool MainWindow::OpenSimulatedBoard() {
   if (!simulatedBoard_->Started()) {
     portLabel_->setText(PortStatus());
     services_.errors.ShowError("incapable d'ouvrir le port serie Com1", "Erreur",
-                               "carte simulee : " + simulatedBoard_->Error());
+                               "simulated board: " + simulatedBoard_->Error());
     return false;
   }
   return OpenPort(simulatedBoard_->DevicePath());

@@ -6,6 +6,7 @@
 
 #include "link/PortListing.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
 
 int main(int argc, char** argv) {
@@ -38,10 +39,9 @@ int main(int argc, char** argv) {
   RegisterSet registers;
   MessageBoxSink errors;
   SerialLink link(errors);
-  SystemClock clock;
   ScreenSaverIdleTimer idle;
   QtFileChooser files;
-  MainWindow window({registers, link, errors, clock, idle, files});
+  MainWindow window({registers, link, errors, idle, files});
   QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
     window.showNormal();
     window.raise();
