@@ -306,3 +306,40 @@ TEST_F(BoardFixture, FirmwareInfoLineEndsAndLengths) {
 
 }  // namespace
 }  // namespace vodaraded
+
+namespace vodaraded {
+namespace {
+
+// A stop request ends a read at its next poll with nothing changed, and a
+// write between two registers with the sent table holding what went out.
+TEST_F(BoardFixture, StopRequestsEndSequencesAtASafePoint) {
+  std::stop_source stopRead;
+  board.model.SetRegister(1, 55);
+  auto read = ReadConfiguration(link, registers, [&](int done) {
+    if (done == 10) stopRead.request_stop();
+  }, stopRead.get_token());
+  EXPECT_TRUE(read.cancelled);
+  EXPECT_FALSE(read.complete);
+  EXPECT_EQ(read.registersReceived, 10);
+  ExpectUnchanged();
+  EXPECT_FALSE(link.LineReady());
+
+  for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, -n);
+  std::stop_source stopWrite;
+  auto write = WriteConfiguration(link, registers, [&](int done) {
+    if (done == 4) stopWrite.request_stop();
+  }, stopWrite.get_token());
+  EXPECT_TRUE(write.cancelled);
+  EXPECT_FALSE(write.sendFailed);
+  EXPECT_EQ(write.registersWritten, 4);
+  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(registers.sent.Get(n), n <= 4 ? -n : before.sent.Get(n)) << n;
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.sent).substr(0, 4 * 6));
+  EXPECT_TRUE(errors.messages.empty());
+
+  std::stop_source stopInfo;
+  stopInfo.request_stop();
+  EXPECT_TRUE(QueryFirmwareInfo(link, stopInfo.get_token()).cancelled);
+}
+
+}  // namespace
+}  // namespace vodaraded
