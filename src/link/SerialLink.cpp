@@ -8,14 +8,14 @@
 namespace vodaraded {
 
 SerialLink::SerialLink(ErrorSink& errors)
-    : errors_(errors),
+    : errors_(&errors),
       ownPort_(std::make_unique<TermiosPort>()),
       ownClock_(std::make_unique<SystemClock>()),
       port_(*ownPort_),
       clock_(*ownClock_) {}
 
 SerialLink::SerialLink(ErrorSink& errors, BytePort& port, Clock& clock)
-    : errors_(errors), port_(port), clock_(clock) {}
+    : errors_(&errors), port_(port), clock_(clock) {}
 
 bool SerialLink::OpenPort(const std::string& device) {
   ClosePort();
@@ -31,13 +31,13 @@ bool SerialLink::OpenPort(const std::string& device) {
       (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
       return true;
     case BytePort::OpenStage::kOpenFailed:
-      errors_.ShowError("incapable d'ouvrir le port serie Com1", "Erreur", FailureDetail(device, result.error));
+      errors_->ShowError("incapable d'ouvrir le port serie Com1", "Erreur", FailureDetail(device, result.error));
       return false;
     case BytePort::OpenStage::kConfigureFailed:
-      errors_.ShowError(" Impossible de configurer le port serie", "erreur", FailureDetail(device, result.error));
+      errors_->ShowError(" Impossible de configurer le port serie", "erreur", FailureDetail(device, result.error));
       return false;
     case BytePort::OpenStage::kTimeoutsFailed:
-      errors_.ShowError("Incapable de modifier les parametres de time-out", "Error",
+      errors_->ShowError("Incapable de modifier les parametres de time-out", "Error",
                         FailureDetail(device, result.error));
       return false;
   }
@@ -48,7 +48,7 @@ bool SerialLink::SendByte(std::uint8_t byte) {
   std::error_code error = port_.WriteByte(byte, kWriteTimeout);
   if (!error) return true;
   std::string detail = device_.empty() ? std::error_code(LinkError::kNoPortChosen).message() : FailureDetail(device_, error);
-  errors_.ShowError(" ecriture impossible sur le port serie", "erreur", detail);
+  errors_->ShowError(" ecriture impossible sur le port serie", "erreur", detail);
   return false;
 }
 

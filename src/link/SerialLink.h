@@ -54,12 +54,15 @@ class SerialLink {
 
   // Called for every completed line; the GUI repaints its window.
   void SetRepaintRequest(std::function<void()> request) { repaint_ = std::move(request); }
+  // Where failures go from now on: the GUI routes them to its own thread
+  // while a worker thread drives the link.
+  void SetErrorSink(ErrorSink& errors) { errors_ = &errors; }
 
  private:
   // Drops the input on the line, what was read of it and the partial line.
   void DiscardInput();
 
-  ErrorSink& errors_;
+  ErrorSink* errors_;
   std::unique_ptr<BytePort> ownPort_;
   std::unique_ptr<Clock> ownClock_;
   BytePort& port_;

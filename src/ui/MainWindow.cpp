@@ -27,14 +27,36 @@ namespace {
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// A wait cursor over the whole program while a board sequence runs.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
+// The three board sequences as the worker runs them: each works on its own
+// copy of the tables and hands back the result with the tables it changed.
+struct ReadOutcome {
+  ReadResult result;
+  RegisterSet registers;
 };
+
+auto Reading(RegisterSet registers) {
+  return [registers](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
+    ReadResult result = ReadConfiguration(link, registers, progress, std::move(stop));
+    return ReadOutcome{result, registers};
+  };
+}
+
+struct WriteOutcome {
+  WriteResult result;
+  RegisterSet registers;
+};
+
+auto Writing(RegisterSet registers) {
+  return [registers](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
+    link.ClearLineReady();
+    WriteResult result = WriteConfiguration(link, registers, progress, std::move(stop));
+    return WriteOutcome{result, registers};
+  };
+}
+
+auto QueryingFirmware() {
+  return [](SerialLink& link, std::stop_token stop, const Progress&) { return QueryFirmwareInfo(link, std::move(stop)); };
+}
 
 }  // namespace
 
@@ -43,6 +65,11 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
   BuildMenus();
+  worker_ = std::make_unique<SequenceWorker>(services_.link, services_.errors);
+  connect(worker_.get(), &SequenceWorker::LineArrived, this, [this] { update(); });
+  connect(worker_.get(), &SequenceWorker::Progressed, this, [this](int done) {
+    if (progress_) progress_->SetRegistersDone(done);
+  });
 
   services_.registers.ApplyDefaults();
   panel_ = new ParameterPanel(services_.registers, this);
@@ -59,14 +86,10 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   statusBar()->setSizeGripEnabled(false);
   portLabel_->setText(PortStatus());
 
-  services_.link.SetRepaintRequest([this] { update(); });
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-MainWindow::~MainWindow() {
-  ShutDown();
-  services_.link.SetRepaintRequest({});
-}
+MainWindow::~MainWindow() { ShutDown(); }
 
 void MainWindow::BuildMenus() {
   auto add = [this](QMenu* menu, const char* text, int id, QKeySequence shortcut = {}) {
@@ -102,6 +125,10 @@ void MainWindow::BuildMenus() {
 }
 
 bool MainWindow::Dispatch(int id) {
+  // While a sequence runs the panel and the menus are disabled; this also
+  // stops the shortcuts. A box change can then only come from the program
+  // itself and keeps the working table with the box's text.
+  if (SequenceRunning() && !(id >= ids::kFirstBox && id <= ids::kLastBox)) return true;
   switch (id) {
     case ids::kCloseByCtrlQ:
     case ids::kCloseByCtrlBackspace:
@@ -131,39 +158,71 @@ bool MainWindow::Dispatch(int id) {
 
 QPoint MainWindow::ClientOrigin() const { return panel_->mapToGlobal(QPoint(0, 0)); }
 
-template <typename Sequence>
-auto MainWindow::WithProgress(ProgressWindow::Kind kind, Sequence&& sequence) {
-  ProgressWindow progress(kind, this, ClientOrigin());
-  progress.show();
-  // Paint it now: the sequence itself services no events.
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  progress.repaint();
-  BusyCursor busy;
-  return sequence([&progress](int done) { progress.SetRegistersDone(done); });
+template <typename Sequence, typename Done>
+void MainWindow::RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done) {
+  if (SequenceRunning()) return;
+  BeginSequenceLook(progress);
+  worker_->Start(std::move(sequence), [this, done](auto result) {
+    EndSequenceLook();
+    done(std::move(result));
+  });
 }
 
+void MainWindow::BeginSequenceLook(std::optional<ProgressWindow::Kind> progress) {
+  panel_->setEnabled(false);
+  menuBar()->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  if (!progress) return;
+  progress_ = new ProgressWindow(*progress, this, ClientOrigin());
+  connect(progress_, &ProgressWindow::CancelRequested, worker_.get(), &SequenceWorker::Cancel);
+  progress_->show();
+  progress_->raise();
+  progress_->activateWindow();
+}
+
+void MainWindow::EndSequenceLook() {
+  delete std::exchange(progress_, nullptr);
+  QApplication::restoreOverrideCursor();
+  menuBar()->setEnabled(true);
+  panel_->setEnabled(true);
+}
+
+void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
+
 void MainWindow::ReadPicConfig() {
-  auto result = WithProgress(ProgressWindow::Kind::kReading, [this](const Progress& progress) {
-    return ReadConfiguration(services_.link, services_.registers, progress);
+  RunSequence(ProgressWindow::Kind::kReading, Reading(services_.registers), [this](const ReadOutcome& outcome) {
+    const ReadResult& result = outcome.result;
+    // Only a complete read changes anything; a cancelled one is not a failure.
+    if (result.complete) {
+      services_.registers.receive = outcome.registers.receive;
+      services_.registers.working = outcome.registers.working;
+      services_.registers.parameterSet = outcome.registers.parameterSet;
+      panel_->RefreshPanel();
+    } else if (!result.sendFailed && !result.cancelled && !shutDown_) {
+      services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
+                                 std::to_string(result.registersReceived) + " of " +
+                                     std::to_string(kRegisterCount) + " registers received; the panel is unchanged");
+    }
+    update();
   });
-  if (result.complete) panel_->RefreshPanel();
-  if (!result.complete && !result.sendFailed) {
-    services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
-                               std::to_string(result.registersReceived) + " of " + std::to_string(kRegisterCount) +
-                                   " registers received; the panel is unchanged");
-  }
 }
 
 void MainWindow::WritePicConfig() {
-  auto result = WithProgress(ProgressWindow::Kind::kWriting, [this](const Progress& progress) {
-    services_.link.ClearLineReady();
-    return WriteConfiguration(services_.link, services_.registers, progress);
+  RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers), [this](const WriteOutcome& outcome) {
+    const WriteResult& result = outcome.result;
+    // The sent table holds exactly what went out, also after a stop.
+    services_.registers.sent = outcome.registers.sent;
+    panel_->RecolourBoxes();
+    update();
+    if (!result.outOfRange.empty()) {
+      services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.outOfRange),
+                                 "Erreur", "nothing was sent to the board");
+    } else if (result.cancelled && !shutDown_) {
+      services_.errors.ShowError("ecriture interrompue", "Erreur",
+                                 std::to_string(result.registersWritten) + " of " + std::to_string(kRegisterCount) +
+                                     " registers written; the board keeps its old values for the others");
+    }
   });
-  panel_->RecolourBoxes();
-  if (!result.outOfRange.empty()) {
-    services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.outOfRange), "Erreur",
-                               "nothing was sent to the board");
-  }
 }
 
 void MainWindow::SaveChannelSetCommand() {
@@ -200,16 +259,12 @@ void MainWindow::ShowOptions() {
 }
 
 void MainWindow::ShowFirmwareInfo() {
-  FirmwareInfo info;
-  {
-    // The dialog opens once the board has answered or the budgets are spent.
-    BusyCursor busy;
-    statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
-    statusBar()->repaint();
-    info = QueryFirmwareInfo(services_.link);
+  // The dialog opens once the board has answered or the budgets are spent.
+  statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
+  RunSequence(std::nullopt, QueryingFirmware(), [this](const FirmwareInfo& info) {
     statusBar()->clearMessage();
-  }
-  RunDialog<FirmwareInfoDialog>(info.lines);
+    if (!shutDown_) RunDialog<FirmwareInfoDialog>(info.lines);
+  });
 }
 
 void MainWindow::ChoosePort() {
@@ -229,12 +284,14 @@ void MainWindow::ChoosePort() {
 }
 
 bool MainWindow::OpenPort(const std::string& device) {
+  TakeBackLink();
   bool opened = services_.link.OpenPort(device);
   portLabel_->setText(PortStatus());
   return opened;
 }
 
 bool MainWindow::OpenSimulatedBoard() {
+  TakeBackLink();
   services_.link.ClosePort();
   simulatedBoard_ = std::make_unique<SimulatedBoard>();
   if (!simulatedBoard_->Started()) {
@@ -263,6 +320,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
+  // The port closes only once the worker has let go of it.
+  TakeBackLink();
   services_.link.ClosePort();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/IdleTimer.h"
 #include "ui/ParameterPanel.h"
 #include "ui/ProgressWindow.h"
+#include "ui/SequenceWorker.h"
 
 namespace vodaraded {
 
@@ -47,6 +48,11 @@ class MainWindow : public QMainWindow {
   bool OpenSimulatedBoard();
   QString PortStatus() const;
 
+  // A board sequence is running on the worker thread: the window paints
+  // and takes no input, and the link is the worker's.
+  bool SequenceRunning() const { return worker_->Busy(); }
+  SequenceWorker& Worker() const { return *worker_; }
+
   ParameterPanel* Panel() const { return panel_; }
   bool AllowPowerOff() const { return options_.allowPowerOff; }
   void SetAllowPowerOff(bool allow) { options_.allowPowerOff = allow; }
@@ -57,9 +63,15 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  // Runs a board sequence behind its progress window, under a wait cursor.
-  template <typename Sequence>
-  auto WithProgress(ProgressWindow::Kind kind, Sequence&& sequence);
+  // Runs a board sequence on the worker (see SequenceWorker), behind a
+  // progress window when `progress` names one; the window takes no input
+  // until `done` gets the result, on this thread.
+  template <typename Sequence, typename Done>
+  void RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done);
+  void BeginSequenceLook(std::optional<ProgressWindow::Kind> progress);
+  void EndSequenceLook();
+  // Ends a running sequence before anything else touches the link.
+  void TakeBackLink();
   void ReadPicConfig();
   void WritePicConfig();
   void SaveChannelSetCommand();
@@ -80,6 +92,8 @@ class MainWindow : public QMainWindow {
   bool shutDown_ = false;
   QString rememberedFile_;
   std::unique_ptr<SimulatedBoard> simulatedBoard_;
+  std::unique_ptr<SequenceWorker> worker_;
+  ProgressWindow* progress_ = nullptr;
 };
 
 }  // namespace vodaraded

@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "dialogs/Controls.h"
+#include "dialogs/DialogIds.h"
 #include "registers/RegisterTable.h"
 
 namespace vodaraded {
@@ -25,6 +26,8 @@ const Template kReading{"Reading PIC", "Reading PIC values", kReadingPicture,
 const Template kWriting{"Wrting PIC", "Writing PIC values", kWritingPicture,
                         QRect(20, 50, 105, 52), QRect(23, 37, 60, 8), QRect(35, 7, 32, 30)};
 constexpr int kCountLineHeight = 10;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonWidth = 50;
 
 }  // namespace
 
@@ -59,13 +62,26 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
   count_->setGeometry(0, textArea.bottom() + units.Y(2), width, units.Y(kCountLineHeight));
   SetRegistersDone(0);
 
-  setFixedSize(width, count_->geometry().bottom() + units.Y(4));
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(ControlName(ids::kCancel));
+  cancel_->setAutoDefault(false);
+  QSize button(std::max(units.X(kButtonWidth), cancel_->sizeHint().width()),
+               std::max(units.Y(kButtonHeight), cancel_->sizeHint().height()));
+  cancel_->setGeometry(QRect(QPoint((width - button.width()) / 2, count_->geometry().bottom() + units.Y(3)), button));
+  connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::reject);
+
+  setFixedSize(width, cancel_->geometry().bottom() + units.Y(5));
   move(clientOrigin + QPoint(units.X(t.frame.x()), units.Y(t.frame.y())));
 }
 
 void ProgressWindow::SetRegistersDone(int done) {
   count_->setText(QStringLiteral("%1 / %2").arg(done).arg(kRegisterCount));
-  if (isVisible()) repaint();
+}
+
+void ProgressWindow::reject() {
+  if (!cancel_->isEnabled()) return;
+  cancel_->setEnabled(false);
+  emit CancelRequested();
 }
 
 QString ProgressWindow::CountText() const { return count_->text(); }

@@ -27,9 +27,43 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string WriteStream(const RegisterTable& table) {
+void HoldPoint::Arm(int nth) {
+  std::lock_guard lock(mutex_);
+  passesLeft_ = nth;
+}
+
+void HoldPoint::Pass() {
+  std::unique_lock lock(mutex_);
+  if (passesLeft_ == 0 || --passesLeft_ > 0) return;
+  held_ = true;
+  if (!released_.wait_for(lock, kLongest, [this] { return !held_; })) {
+    timedOut_ = true;
+    held_ = false;
+  }
+}
+
+bool HoldPoint::TimedOut() const {
+  std::lock_guard lock(mutex_);
+  return timedOut_;
+}
+
+bool HoldPoint::Held() const {
+  std::lock_guard lock(mutex_);
+  return held_;
+}
+
+void HoldPoint::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    passesLeft_ = 0;
+  }
+  released_.notify_all();
+}
+
+std::string WriteStream(const RegisterTable& table, int count) {
   std::string bytes;
-  for (int n = 1; n <= kRegisterCount; ++n) {
+  for (int n = 1; n <= count; ++n) {
     int v = table.Get(n);
     char text[16];
     std::snprintf(text, sizeof text, "M%02d%s%02d", n, v < 0 ? "-" : "", v < 0 ? -v : v);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,40 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Holds a worker thread at a point the test chooses, so a test can act
+// while a sequence is half done: hooks call Pass(), and the pass that
+// Arm() names blocks until Release(), or for at most kLongest, so that a
+// test that waits for the held thread fails instead of hanging. Every
+// other pass goes straight on.
+class HoldPoint {
+ public:
+  HoldPoint() = default;
+  HoldPoint(const HoldPoint&) = delete;
+  HoldPoint& operator=(const HoldPoint&) = delete;
+  ~HoldPoint() { Release(); }
+
+  // The nth pass from now on (1 = the next) blocks.
+  void Arm(int nth);
+  void Pass();
+  // The worker is waiting in the armed pass.
+  bool Held() const;
+  void Release();
+  // A hold ended because nobody released it.
+  bool TimedOut() const;
+
+  static constexpr std::chrono::seconds kLongest{5};
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable released_;
+  int passesLeft_ = 0;  // 0: not armed
+  bool held_ = false;
+  bool timedOut_ = false;
+};
+
 std::string ReadFile(const std::filesystem::path& path);
-// The bytes a write of the table's registers 1..27 puts on the line.
-std::string WriteStream(const RegisterTable& table);
+// The bytes a write of the table's registers 1..count puts on the line.
+std::string WriteStream(const RegisterTable& table, int count = kRegisterCount);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace vodaraded::test

@@ -41,6 +41,7 @@ BytePort::OpenResult ScriptedPort::Open(const std::string&) {
 }
 
 std::size_t ScriptedPort::Read(std::span<std::uint8_t> into) {
+  if (onRead) onRead();
   if (!open_) return 0;
   std::size_t count = 0;
   while (count < into.size() && !incoming_.empty() && incoming_.front().at <= clock_.Now()) {

@@ -53,6 +53,8 @@ class ScriptedPort final : public BytePort {
   void HangUpAfterArrivals();
   // Sees every byte written, once it is out.
   std::function<void(std::uint8_t)> onWrite;
+  // Called at the start of every read, on the thread that reads.
+  std::function<void()> onRead;
 
   std::string Written() const { return written_; }
   int Discards() const { return discards_; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <algorithm>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -43,7 +44,11 @@ class MainWindowTest : public ::testing::Test {
       if (place.text.startsWith(startsWith)) return place.text;
     return {};
   }
-  void Press(int id) { QTest::mouseClick(window.Panel()->Button(id), Qt::LeftButton); }
+  // Clicks a button and waits for the board sequence it started.
+  void Press(int id) {
+    QTest::mouseClick(window.Panel()->Button(id), Qt::LeftButton);
+    EXPECT_TRUE(test::WaitForSequence(window));
+  }
 
   // The board in virtual time: its answers take no real time at all.
   test::VirtualBoard board;
@@ -341,17 +346,19 @@ TEST_F(MainWindowTest, ProgressWindowIsUpAndCountsWhileTheReadRuns) {
   ASSERT_TRUE(window.OpenPort(device));
   std::vector<QString> counts;
   bool alwaysVisible = true;
-  // The link reports every line it frames; look at the window then.
-  link.SetRepaintRequest([&] {
+  // Look at the window each time the worker reports a register.
+  QObject::connect(&window.Worker(), &SequenceWorker::Progressed, &window, [&] {
     auto* progress = window.findChild<ProgressWindow*>(QStringLiteral("ReadingProgress"));
     alwaysVisible = alwaysVisible && progress && progress->isVisible();
     if (progress) counts.push_back(progress->CountText());
   });
   Press(ids::kReadButton);
   EXPECT_TRUE(alwaysVisible);
-  ASSERT_EQ(counts.size(), 29u);
-  EXPECT_EQ(counts.front(), "0 / 27");
-  EXPECT_EQ(counts.back(), "26 / 27");  // the last line is counted once it parsed
+  ASSERT_FALSE(counts.empty());
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end(), [](const QString& a, const QString& b) {
+    return a.section(QLatin1Char(' '), 0, 0).toInt() < b.section(QLatin1Char(' '), 0, 0).toInt();
+  }));
+  EXPECT_EQ(counts.back(), "27 / 27");
   EXPECT_EQ(window.findChild<ProgressWindow*>(QStringLiteral("ReadingProgress")), nullptr);
 }
 

@@ -39,9 +39,11 @@ TEST_F(PtyWindowTest, ReadAndWriteReachTheBoard) {
   for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(n));
   ASSERT_TRUE(window.OpenPort(board.DevicePath()));
   window.Dispatch(ids::kReadButton);
+  ASSERT_TRUE(test::WaitForSequence(window));
   EXPECT_EQ(window.Panel()->Box(1003)->text(), QStringLiteral("1"));
   window.Panel()->Box(1003)->setText(QStringLiteral("-42"));
   window.Dispatch(ids::kWriteButton);
+  ASSERT_TRUE(test::WaitForSequence(window));
   for (int i = 0; i < 200 && board.Registers()[1] != -42; ++i) QTest::qWait(5);
   EXPECT_EQ(board.Registers()[1], -42);
   EXPECT_TRUE(errors.messages.empty());
@@ -61,6 +63,7 @@ TEST_F(PtyWindowTest, PortChooserSwitchesToAnotherBoard) {
   EXPECT_EQ(link.Device(), other.DevicePath());
   EXPECT_TRUE(window.PortStatus().contains(QString::fromStdString(other.DevicePath())));
   window.Dispatch(ids::kReadButton);
+  ASSERT_TRUE(test::WaitForSequence(window));
   EXPECT_EQ(registers.working.Get(1), 77);
   EXPECT_EQ(registers.parameterSet, 4);
   EXPECT_EQ(first.AnswersStarted(), 0);
@@ -77,6 +80,7 @@ TEST_F(PtyWindowTest, PortChooserSwitchesToAnotherBoard) {
   EXPECT_TRUE(link.IsOpen());
   EXPECT_TRUE(window.PortStatus().contains(QStringLiteral("carte simulee")));
   window.Dispatch(ids::kReadButton);
+  ASSERT_TRUE(test::WaitForSequence(window));
   EXPECT_EQ(registers.working.Get(1), 0);
   EXPECT_TRUE(errors.messages.empty());
 }

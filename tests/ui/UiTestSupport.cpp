@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 namespace vodaraded::test {
 
 QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QDialog*)>& act) {
   QDialog* seen = nullptr;
-  bool ownedByWindow = false;
+  bool ownedByWindow = false, acted = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -17,6 +18,7 @@ QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QD
     seen = dialog;
     ownedByWindow = dialog->parentWidget() == &window && dialog->isModal();
     act(dialog);
+    acted = true;
     // A failed check inside act must not leave the test blocked in exec().
     if (dialog->isVisible()) {
       ADD_FAILURE() << "dialog of command " << command << " left open";
@@ -25,8 +27,15 @@ QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QD
   });
   poll.start(10);
   window.Dispatch(command);
+  // A dialog that follows a board sequence comes up later.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return acted; }, 20000)) << command;
+  EXPECT_TRUE(WaitForSequence(window)) << command;
   EXPECT_TRUE(ownedByWindow) << command;
   return seen;
+}
+
+bool WaitForSequence(const MainWindow& window, int timeoutMs) {
+  return QTest::qWaitFor([&] { return !window.SequenceRunning(); }, timeoutMs);
 }
 
 }  // namespace vodaraded::test

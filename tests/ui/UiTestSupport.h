@@ -32,10 +32,15 @@ struct GivenFiles final : FileChooser {
   }
 };
 
-// Runs the window's command; once its modal dialog is up, `act` works on it
-// and must close it. Returns the dialog that came up; fails the test unless
-// it was modal and owned by the window.
+// Runs the window's command; once its modal dialog is up (at once, or when
+// the board sequence before it has ended), `act` works on it and must close
+// it. Returns the dialog that came up; fails the test unless it was modal
+// and owned by the window.
 QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QDialog*)>& act);
+
+// Serves the event loop until the window's board sequence has ended and
+// its result is applied; false if it is still running after `timeout`.
+[[nodiscard]] bool WaitForSequence(const MainWindow& window, int timeoutMs = 20000);
 
 inline void Click(QDialog* dialog, int id) { FindControl<QPushButton>(dialog, id)->click(); }
 

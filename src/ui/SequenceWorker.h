@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+#include "link/BoardCommands.h"
+#include "link/SerialLink.h"
+#include "registers/ErrorSink.h"
+
+namespace vodaraded {
+
+// The one thread that runs board sequences, so the window keeps painting
+// while the board is slow. A sequence is any callable
+//   Result (SerialLink&, std::stop_token, const Progress&)
+// and its result comes back to the thread that made the worker, by a queued
+// signal, where `done` gets it. While a sequence runs the link is the
+// worker's: nothing else may touch it until `done` has been called.
+//
+// While the worker lives, the link reports through it: a completed line
+// becomes LineArrived(), and a failure reported on the worker thread is shown
+// by `errors` on the owning thread while the worker waits, one message at a
+// time, as if it had been shown there.
+class SequenceWorker final : public QObject, private ErrorSink {
+  Q_OBJECT
+ public:
+  SequenceWorker(SerialLink& link, ErrorSink& errors, QObject* parent = nullptr);
+  SequenceWorker(const SequenceWorker&) = delete;
+  SequenceWorker& operator=(const SequenceWorker&) = delete;
+  // Stops a running sequence and waits for it; its `done` still runs.
+  ~SequenceWorker() override;
+
+  // Starts `sequence` on the worker thread unless one is running. It works
+  // on what it captured, never on state the owning thread uses meanwhile.
+  template <typename Sequence, typename Done>
+  bool Start(Sequence sequence, Done done);
+
+  // From Start until the sequence's `done` has been called.
+  bool Busy() const { return busy_; }
+  // Asks the running sequence to end at its next safe point.
+  void Cancel();
+  // Cancels, stops waiting for messages (a message box still open stays
+  // open, later ones are dropped), waits until the sequence has returned and
+  // calls its `done` at once. Never waits on the owning thread's event loop,
+  // so a window may call it while closing.
+  void StopAndWait();
+
+ signals:
+  // On the owning thread: how many registers the running sequence has done.
+  void Progressed(int registersDone);
+  // On the owning thread: the link completed a line.
+  void LineArrived();
+  // Emitted on the worker thread; the owning thread receives them queued.
+  void JobReturned(QPrivateSignal);
+  void ProgressChanged(QPrivateSignal);
+  void LineCompleted(QPrivateSignal);
+  void FailureReported(QPrivateSignal);
+
+ private:
+  using Delivery = std::function<void()>;
+  using Job = std::function<Delivery(SerialLink&, std::stop_token, const Progress&)>;
+  struct Failure {
+    std::string text, caption, detail;
+    bool shown = false;
+  };
+
+  bool StartJob(Job job);
+  void Serve(std::stop_token quit);
+  // On the owning thread, once a job has returned.
+  void Deliver();
+  void ShowFailures();
+  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
+
+  SerialLink& link_;
+  ErrorSink& errors_;
+  bool busy_ = false;  // owning thread only
+
+  // Everything below is shared with the worker thread, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Job job_;               // handed over, not yet taken by the thread
+  bool running_ = false;  // from hand-over until the job has returned
+  Delivery delivery_;     // a returned job's result, for Deliver
+  std::stop_source stop_;
+  bool abandoned_ = false;  // StopAndWait: the owning thread shows no more messages
+  std::deque<std::shared_ptr<Failure>> failures_;
+  std::atomic<int> progress_{0};
+
+  std::jthread thread_;  // last: it starts once everything else is there
+};
+
+template <typename Sequence, typename Done>
+bool SequenceWorker::Start(Sequence sequence, Done done) {
+  using Result = std::invoke_result_t<Sequence&, SerialLink&, std::stop_token, const Progress&>;
+  return StartJob([sequence = std::move(sequence), done = std::move(done)](
+                      SerialLink& link, std::stop_token stop, const Progress& progress) mutable -> Delivery {
+    auto result = std::make_shared<Result>(sequence(link, std::move(stop), progress));
+    return [done, result] { done(std::move(*result)); };
+  });
+}
+
+}  // namespace vodaraded
