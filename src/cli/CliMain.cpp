@@ -6,6 +6,7 @@
 #include <string>
 #include <optional>
 
+#include "InterruptStop.h"
 #include "files/ChannelSetFile.h"
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
@@ -43,6 +44,7 @@ struct Connection {
   StderrSink errors;
   std::unique_ptr<SimulatedBoard> board;
   SerialLink link{errors};
+  std::stop_token stop;  // Ctrl+C: the sequence in hand stops at a safe point
 
   bool Open(bool simulate, const std::string& port) {
     std::string device = port;
@@ -61,7 +63,11 @@ struct Connection {
 };
 
 bool ReadBoard(Connection& connection, RegisterSet& registers) {
-  auto result = ReadConfiguration(connection.link, registers);
+  auto result = ReadConfiguration(connection.link, registers, {}, connection.stop);
+  if (result.cancelled) {
+    Fail("interrupted; nothing was read");
+    return false;
+  }
   if (result.sendFailed) return false;
   if (!result.complete) {
     Fail("the board gave no complete answer (" + std::to_string(result.registersReceived) +
@@ -117,9 +123,10 @@ int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
   RegisterSet registers;
   registers.ApplyDefaults();
   registers.working = table;
-  auto result = WriteConfiguration(connection.link, registers);
+  auto result = WriteConfiguration(connection.link, registers, {}, connection.stop);
   if (!result.complete) {
-    Fail("the write stopped after " + std::to_string(result.registersWritten) + " of 27 registers");
+    Fail(std::string(result.cancelled ? "interrupted; " : "") + "the write stopped after " +
+         std::to_string(result.registersWritten) + " of 27 registers");
     return kExitFailed;
   }
   if (!verify) return kExitOk;
@@ -137,7 +144,11 @@ int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
 }
 
 int RunInfo(Connection& connection) {
-  auto info = QueryFirmwareInfo(connection.link);
+  auto info = QueryFirmwareInfo(connection.link, connection.stop);
+  if (info.cancelled) {
+    Fail("interrupted");
+    return kExitFailed;
+  }
   if (info.sendFailed) return kExitFailed;
   if (info.linesReceived == 0) {
     Fail("the board did not describe its firmware");
@@ -210,7 +221,9 @@ int main(int argc, char** argv) {
   std::optional<RegisterTable> toWrite;
   if (write->parsed() && !(toWrite = LoadWritable(writeFile))) return kExitFailed;
 
+  InterruptStop interrupt;
   Connection connection;
+  connection.stop = interrupt.Token();
   if (!connection.Open(simulate, port)) return kExitFailed;
   if (read->parsed()) return RunRead(connection, readFile);
   if (write->parsed()) return RunWrite(connection, *toWrite, verify);

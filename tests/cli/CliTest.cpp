@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -22,8 +24,9 @@ struct Run {
 };
 
 // Spawned rather than forked: the board's thread runs in this process, and
-// a forked child may only call async-signal-safe functions.
-Run RunCli(const std::vector<std::string>& args) {
+// a forked child may only call async-signal-safe functions. `whileRunning`
+// gets the program's process id before it is waited for.
+Run RunCli(const std::vector<std::string>& args, const std::function<void(pid_t)>& whileRunning = {}) {
   test::TempDir dir;
   auto outPath = dir / "out", errPath = dir / "err";
   posix_spawn_file_actions_t actions;
@@ -38,6 +41,7 @@ Run RunCli(const std::vector<std::string>& args) {
   int spawned = posix_spawn(&pid, VODARADED_CLI, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return {-2, "", std::strerror(spawned)};
+  if (whileRunning) whileRunning(pid);
   int status = 0;
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
@@ -180,6 +184,55 @@ TEST_F(CliTest, WriteThatLosesTheLineFails) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("ecriture impossible sur le port serie"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("the write stopped after "), std::string::npos) << run.err;
+}
+
+// Waits until the board has received `count` bytes, then sends the signal.
+std::function<void(pid_t)> SignalAfter(const SimulatedBoard& board, std::size_t count, int signal) {
+  return [&board, count, signal](pid_t pid) {
+    for (int i = 0; i < 5000 && board.Received().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, signal);
+  };
+}
+
+TEST_F(CliTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
+  RegisterTable wanted;
+  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  for (int signal : {SIGINT, SIGTERM}) {
+    SimulatedBoard fresh;
+    auto before = BoardTable(fresh);
+    // A write takes a second; the signal comes in its third register.
+    auto run = RunCli({"--port", fresh.DevicePath(), "write", (dir / "w.ivk").string()},
+                      SignalAfter(fresh, 12, signal));
+    ASSERT_EQ(run.status, 1) << signal << run.err;
+    const std::string said = "interrupted; the write stopped after ";
+    auto at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    int written = std::atoi(run.err.c_str() + at + said.size());
+    EXPECT_NE(run.err.find(std::to_string(written) + " of 27 registers"), std::string::npos) << run.err;
+    EXPECT_GE(written, 2);
+    EXPECT_LT(written, kRegisterCount);
+    // The board got whole registers only, and exactly those.
+    for (int i = 0; i < 200 && fresh.Received().size() < test::WriteStream(wanted, written).size(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto received = fresh.Received();
+    EXPECT_EQ(std::string(received.begin(), received.end()), test::WriteStream(wanted, written));
+    auto now = BoardTable(fresh);
+    for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(now.Get(n), (n <= written ? wanted : before).Get(n)) << n;
+  }
+}
+
+TEST_F(CliTest, InterruptedReadWritesNothing) {
+  SimulatedBoard::Behaviour behaviour;
+  behaviour.mode = Mode::kSilent;
+  SimulatedBoard silent(behaviour);
+  test::WriteFile(dir / "keep.ivk", "old contents\n");
+  auto run = RunCli({"--port", silent.DevicePath(), "read", (dir / "keep.ivk").string()}, SignalAfter(silent, 1, SIGINT));
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("interrupted; nothing was read"), std::string::npos) << run.err;
+  EXPECT_EQ(Load(dir / "keep.ivk"), "old contents\n");
+  EXPECT_EQ(run.out, "");
 }
 
 TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
