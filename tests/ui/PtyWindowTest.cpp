@@ -13,6 +13,7 @@
 #include "link/TermiosPort.h"
 #include "simulator/SimulatedBoard.h"
 #include "ui/CommandIds.h"
+#include "ui/ProgressWindow.h"
 
 namespace vodaraded {
 namespace {
@@ -47,6 +48,47 @@ TEST_F(PtyWindowTest, ReadAndWriteReachTheBoard) {
   for (int i = 0; i < 200 && board.Registers()[1] != -42; ++i) QTest::qWait(5);
   EXPECT_EQ(board.Registers()[1], -42);
   EXPECT_TRUE(errors.messages.empty());
+}
+
+// In real time, with the write's own pauses: Cancel stops a write between
+// registers, and closing the window ends an unanswered read at once.
+TEST_F(PtyWindowTest, CancelAndCloseStopSequencesInRealTime) {
+  SerialLink paced(errors);
+  MainWindow own{{registers, paced, errors, idle, files}};
+  own.show();
+  SimulatedBoard board;
+  ASSERT_TRUE(own.OpenPort(board.DevicePath()));
+  own.Panel()->Box(1003)->setText(QStringLiteral("42"));
+  own.Dispatch(ids::kWriteButton);
+  auto* progress = own.findChild<ProgressWindow*>();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->CountText().startsWith(QLatin1Char('3')); }, 5000));
+  QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::WaitForSequence(own));
+  ASSERT_EQ(errors.messages.size(), 1u);
+  int written = std::stoi(errors.messages[0].detail);
+  EXPECT_GE(written, 3);
+  EXPECT_LT(written, kRegisterCount);
+  std::string expected = test::WriteStream(registers.working, written);
+  for (int i = 0; i < 200 && board.Received().size() < expected.size(); ++i) QTest::qWait(5);
+  auto received = board.Received();
+  EXPECT_EQ(std::string(received.begin(), received.end()), expected);
+  for (int n = 1; n <= written; ++n) EXPECT_EQ(registers.sent.Get(n), registers.working.Get(n)) << n;
+  EXPECT_EQ(board.Registers()[1], 42);
+
+  SimulatedBoard::Behaviour behaviour;
+  behaviour.mode = SimulatedBoard::Mode::kSilent;
+  SimulatedBoard silent(behaviour);
+  ASSERT_TRUE(own.OpenPort(silent.DevicePath()));
+  RegisterSet before = registers;
+  own.Dispatch(ids::kReadButton);
+  QTest::qWait(100);
+  EXPECT_TRUE(own.SequenceRunning());
+  own.close();
+  EXPECT_FALSE(own.SequenceRunning());
+  EXPECT_FALSE(paced.IsOpen());
+  EXPECT_EQ(registers.working, before.working);
+  EXPECT_EQ(errors.messages.size(), 1u);
 }
 
 TEST_F(PtyWindowTest, PortChooserSwitchesToAnotherBoard) {
