@@ -46,14 +46,19 @@ int main() {
   SerialLink link(errors);
   if (!board.Started() || !link.OpenPort(board.DevicePath())) return 1;
   const auto behaviour = SimulatedBoard::Behaviour{};
-  const double wire = static_cast<double>(board.ConfigurationAnswer().size()) * 10.0 / 38400.0 +
-                      Seconds(behaviour.replyDelay).count();
+  // The line's own time for the answer the board is about to give: its
+  // length follows the registers it holds, which each write changes.
+  auto wireTime = [&] {
+    return static_cast<double>(board.ConfigurationAnswer().size()) * 10.0 / 38400.0 +
+           Seconds(behaviour.replyDelay).count();
+  };
 
   RegisterSet registers;
   registers.ApplyDefaults();
-  double readWall = 0, writeWall = 0, cpu = 0, wall = 0;
+  double readWall = 0, wire = 0, writeWall = 0, cpu = 0, wall = 0;
   for (int i = 0; i < kRuns; ++i) {
     bool complete = false;
+    wire += wireTime();
     Timing read = Time([&] { complete = ReadConfiguration(link, registers).complete; });
     if (!complete) return 1;
     for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 11 + i) % 199 - 99);
@@ -65,6 +70,7 @@ int main() {
     wall += read.wall + write.wall;
   }
   readWall /= kRuns;
+  wire /= kRuns;
   writeWall /= kRuns;
 
   SimulatedBoard::Behaviour silentBehaviour;
@@ -74,8 +80,8 @@ int main() {
   if (!silentLink.OpenPort(silent.DevicePath())) return 1;
   Timing giveUp = Time([&] { ReadConfiguration(silentLink, registers); });
 
-  std::printf("read        %.3f s, wire time %.3f s: ratio %.3f (target <= 1.15)\n", readWall, wire, readWall / wire);
-  std::printf("write       %.3f s, pacing floor 1.080 s: ratio %.3f (target <= 1.05)\n", writeWall, writeWall / 1.08);
+  std::printf("read        %.3f s, wire time %.3f s: ratio %.3f (target <= 1.05)\n", readWall, wire, readWall / wire);
+  std::printf("write       %.3f s, pacing floor 1.080 s: ratio %.3f (target <= 1.02)\n", writeWall, writeWall / 1.08);
   std::printf("cpu / wall  %.2f %% (target <= 5 %%)\n", 100.0 * cpu / wall);
   std::printf("no answer   %.3f s to give up (target <= 3.5 s), cpu %.2f %%\n", giveUp.wall,
               100.0 * giveUp.cpu / giveUp.wall);

@@ -98,8 +98,10 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const P
   if (!result.outOfRange.empty()) return result;
 
   auto digit = [](int value) { return static_cast<std::uint8_t>('0' + value); };
+  // Any answer is dropped. The pauses around the poll pace the board, so
+  // the poll itself does not wait for a byte.
   auto dropAnswer = [&link] {
-    link.PollLine();
+    link.PollLine(SerialLink::PollWait::kNone);
     link.ClearLineReady();
   };
 

@@ -64,9 +64,9 @@ void SerialLink::DiscardInput() {
   idleUntil_ = {};
 }
 
-void SerialLink::PollLine() {
+void SerialLink::PollLine(PollWait wait) {
   if (receiver_.lineReady) return;
-  bool waited = false;
+  bool waited = wait == PollWait::kNone;
   for (;;) {
     if (inputAt_ == inputEnd_) {
       inputAt_ = 0;

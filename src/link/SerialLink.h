@@ -40,8 +40,11 @@ class SerialLink {
   // so the answer that follows is read from its start.
   bool SendCommand(std::uint8_t command);
   // Reads what is waiting into the line receiver; stops when a line
-  // completes, and reads nothing while a line is pending.
-  void PollLine();
+  // completes, and reads nothing while a line is pending. A poll that finds
+  // nothing waits one character time for a byte, so that a budget of polls
+  // spans a known silence; a single poll between fixed pauses need not.
+  enum class PollWait { kOneCharacter, kNone };
+  void PollLine(PollWait wait = PollWait::kOneCharacter);
   void ClosePort();
 
   bool IsOpen() const { return port_.IsOpen(); }

@@ -241,10 +241,9 @@ TEST_F(BoardFixture, WriteSendsTheExactStreamWithItsWaits) {
   EXPECT_EQ(stream, expected);
   for (const char* part : {"M|15||5|07|10|-05|10|", "M|15||5|10|10|00|10|", "M|15||5|23|10|40|10|", "M|15||5|27|10|-16|10|"})
     EXPECT_NE(stream.find(part), std::string::npos) << part;
-  // The pacing floor: 40 ms a register, and the two polls add next to
-  // nothing on a silent line.
-  EXPECT_GE(Seconds(), 1.08);
-  EXPECT_LE(Seconds(), 1.08 + 2 * 27 * 260e-6);
+  // The pacing floor, 40 ms a register, and nothing more: the two polls do
+  // not wait on a silent line.
+  EXPECT_EQ(board.clock.Elapsed(), std::chrono::milliseconds(1080));
 }
 
 TEST_F(BoardFixture, WrittenValuesReachTheBoard) {

@@ -141,6 +141,18 @@ TEST(SerialLink, EmptyPollsKeepOneCharacterTimeApart) {
   link.PollLine();
   EXPECT_TRUE(link.LineReady());
   EXPECT_EQ(clock.Now() - start, std::chrono::microseconds(100));
+
+  // A poll told not to wait takes what has come, and no time.
+  link.ClearLineReady();
+  port.Arrive("late\n", std::chrono::microseconds(100));
+  start = clock.Now();
+  link.PollLine(SerialLink::PollWait::kNone);
+  EXPECT_FALSE(link.LineReady());
+  EXPECT_EQ(clock.Now(), start);
+  clock.AdvanceTo(start + std::chrono::milliseconds(1));
+  link.PollLine(SerialLink::PollWait::kNone);
+  EXPECT_TRUE(link.LineReady());
+  EXPECT_EQ(link.LastLine(), "late");
 }
 
 TEST(SerialLink, SendsBytesAndReportsEachFailedByte) {
