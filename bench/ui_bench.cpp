@@ -1,0 +1,117 @@
+// How long the main window's thread goes without serving its events while
+// the board sequences run on the worker: a 5 ms timer on that thread, and the
+// longest gap between two of its ticks, during a write and during a read the
+// board never answers. The real window on the offscreen platform, against
+// the simulated board on a pseudo-terminal, in real time. It also times read
+// and write through the window, to set beside the link's own figures.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "simulator/SimulatedBoard.h"
+#include "ui/CommandIds.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+using namespace vodaraded;
+
+// The read that gets no answer ends with its one message; any other is
+// printed.
+struct CheckingSink final : ErrorSink {
+  void ShowError(const std::string& text, const std::string&, const std::string& detail) override {
+    if (expectNoAnswer && text == "pas de reponse complete de la carte") return;
+    std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
+    ++unexpected;
+  }
+  bool expectNoAnswer = false;
+  int unexpected = 0;
+};
+
+struct NoIdleTimer final : IdleTimer {
+  void ResetIdleTimer() override {}
+};
+
+struct Run {
+  double seconds = 0;
+  double worstGapMs = 0;
+};
+
+// Runs the window's command until its sequence has ended, ticking a 5 ms
+// timer on the window's thread all the while.
+Run Measure(MainWindow& window, int command) {
+  QElapsedTimer clock;
+  qint64 last = 0, worst = 0;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(5);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    qint64 now = clock.nsecsElapsed();
+    worst = std::max(worst, now - last);
+    last = now;
+  });
+  clock.start();
+  tick.start();
+  window.Dispatch(command);
+  while (window.SequenceRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  Run run{static_cast<double>(clock.nsecsElapsed()) * 1e-9, 0};
+  // The gap that the end of the sequence interrupted counts as well.
+  worst = std::max(worst, clock.nsecsElapsed() - last);
+  run.worstGapMs = static_cast<double>(worst) * 1e-6;
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The offscreen platform's notes would only clutter the figures.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QApplication app(argc, argv);
+  constexpr int kRuns = 3;
+
+  CheckingSink errors;
+  SerialLink link(errors);
+  NoIdleTimer idle;
+  QtFileChooser files;
+  RegisterSet registers;
+  MainWindow window({registers, link, errors, idle, files});
+  window.show();
+
+  SimulatedBoard board;
+  if (!board.Started() || !window.OpenPort(board.DevicePath())) return 1;
+  const auto behaviour = SimulatedBoard::Behaviour{};
+  double readTime = 0, wireTime = 0, writeTime = 0, writeGap = 0, readGap = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 13 + i) % 199 - 99);
+    window.Panel()->RefreshPanel();
+    Run write = Measure(window, ids::kWriteButton);
+    writeTime += write.seconds / kRuns;
+    writeGap = std::max(writeGap, write.worstGapMs);
+    wireTime += (static_cast<double>(board.ConfigurationAnswer().size()) * 10.0 / 38400.0 +
+                 std::chrono::duration<double>(behaviour.replyDelay).count()) / kRuns;
+    Run read = Measure(window, ids::kReadButton);
+    readTime += read.seconds / kRuns;
+    readGap = std::max(readGap, read.worstGapMs);
+  }
+
+  SimulatedBoard::Behaviour silentBehaviour;
+  silentBehaviour.mode = SimulatedBoard::Mode::kSilent;
+  SimulatedBoard silent(silentBehaviour);
+  if (!window.OpenPort(silent.DevicePath())) return 1;
+  errors.expectNoAnswer = true;
+  Run unanswered = Measure(window, ids::kReadButton);
+
+  std::printf("ui write    worst gap %.1f ms between 5 ms ticks (target < 20 ms); %.3f s through the window: ratio %.3f "
+              "to 1.080 s (target <= 1.02)\n",
+              writeGap, writeTime, writeTime / 1.08);
+  std::printf("ui read     worst gap %.1f ms; %.3f s through the window, wire time %.3f s: ratio %.3f (target <= 1.05)\n", readGap,
+              readTime, wireTime, readTime / wireTime);
+  std::printf("ui no answer worst gap %.1f ms (target < 20 ms) over %.3f s\n", unanswered.worstGapMs,
+              unanswered.seconds);
+  return errors.unexpected == 0 ? 0 : 1;
+}
