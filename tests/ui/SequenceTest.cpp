@@ -259,6 +259,7 @@ TEST_F(SequenceTest, ScreenshotDuringAWrite) {
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 7) % 30);
   registers.working.Set(16, 0x03);
   window.Panel()->RefreshPanel();
+  window.OpenPort("/dev/ttyUSB0");  // the scripted port, under a usual name
   StartHeld(ids::kWriteButton, kSleepsPerRegister * 11 + 1);
   ProgressWindow* progress = Progress();
   ASSERT_NE(progress, nullptr);
