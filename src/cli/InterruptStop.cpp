@@ -26,6 +26,8 @@ extern "C" void OnInterrupt(int) {
 
 InterruptStop::InterruptStop() {
   if (pipe2(pipe_, O_CLOEXEC) != 0) return;  // no pipe: the signals keep their default
+  // The handler must never block, whatever comes.
+  (void)fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
   gSignalPipe = pipe_[1];
   watcher_ = std::thread([this] { Watch(); });
   struct sigaction action {};
