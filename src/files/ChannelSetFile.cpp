@@ -55,7 +55,7 @@ bool SaveChannelSet(const fs::path& path, const RegisterTable& table, ErrorSink&
   fs::path target = fs::is_symlink(path, linkError) ? fs::weakly_canonical(path, linkError) : path;
   if (linkError || target.empty()) target = path;
   fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp = (dir / ("." + target.filename().native() + ".XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     errors.ShowError("ecriture impossible dans le fichier", "Erreur", Detail(path, errno));
