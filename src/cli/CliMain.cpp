@@ -6,6 +6,7 @@
 #include <string>
 #include <optional>
 
+#include "cli/CliDocs.h"
 #include "files/ChannelSetFile.h"
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
@@ -192,6 +193,13 @@ int main(int argc, char** argv) {
   diff->add_option("FILE_A", diffA)->required();
   diff->add_option("FILE_B", diffB)->required();
   auto* ports = app.add_subcommand("ports", "list the serial ports of this machine");
+  AddDocumentOptions(app, {.description = {
+      "vodaraded-cli reads the 27 settings registers of a flight-control board over its serial line, writes "
+      "them back from a channel-set file, shows the firmware's description and compares channel-set files.",
+      "Without --port it uses the first USB serial adapter under /dev/serial/by-id, else /dev/ttyS0. With "
+      "--simulate a simulated board inside the program answers, so everything can be tried without hardware.",
+      "A channel-set file is plain text: the line [ChannelSet], then a line Register N=VALUE for each register."},
+      .seeAlso = {"vodaraded(1)", "vodaraded-board(1)"}});
 
   try {
     app.parse(argc, argv);

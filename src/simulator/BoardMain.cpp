@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "cli/CliDocs.h"
 #include "simulator/SimulatedBoard.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,16 @@ int main(int argc, char** argv) {
   app.add_option("--mode", behaviour.mode, "how the board misbehaves")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop");
+  app.set_version_flag("--version", "vodaraded-board " VODARADED_VERSION);
+  std::string modeNames;
+  for (const auto& mode : modes) modeNames += (modeNames.empty() ? "" : ", ") + mode.first;
+  vodaraded::AddDocumentOptions(app, {.description = {
+      "vodaraded-board starts a simulated flight-control board on a pseudo-terminal, prints the terminal's "
+      "device (e.g. /dev/pts/7) and serves it until interrupted. Pass that device to vodaraded or "
+      "vodaraded-cli with --port.",
+      "--mode makes the board misbehave (" + modeNames + "); --lines says on which line."},
+      .exitStatus = {"stopped by SIGINT, SIGTERM or SIGHUP", "the pseudo-terminal could not be set up", "usage error"},
+      .seeAlso = {"vodaraded(1)", "vodaraded-cli(1)"}});
   CLI11_PARSE(app, argc, argv);
 
   // Block the stop signals before the board's thread starts, so only
