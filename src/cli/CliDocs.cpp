@@ -372,4 +372,17 @@ void AddDocumentOptions(CLI::App& app, ManPageText text) {
   app.add_flag_callback("--generate-bash-completion", [&app] { Print(BashCompletion(app)); })->group("");
 }
 
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  constexpr int kExitUsage = 2;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vodaraded

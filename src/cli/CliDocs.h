@@ -3,6 +3,7 @@
 // definitions, so --help, the manual and the completion name the same
 // options.
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ std::string BashCompletion(const CLI::App& app);
 // prints its document for the whole app on stdout and ends the parse with
 // CLI::Success, so the program exits 0 as it does after --help.
 void AddDocumentOptions(CLI::App& app, ManPageText text);
+
+// Parses the command line. Returns the exit status when the program is to
+// end here: 0 after --help, --version or a document option, 2 after a usage
+// error (printed with a hint at --help); nothing when it is to run on.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 
 }  // namespace vodaraded

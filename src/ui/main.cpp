@@ -30,7 +30,6 @@ bool HaveDisplay(const std::vector<std::string>& qtArguments) {
 int main(int argc, char** argv) {
   using namespace vodaraded;
   constexpr int kExitNoDisplay = 1;
-  constexpr int kExitUsage = 2;
 
   // Parsed before Qt starts, so --help and --version need no display. The
   // arguments left over are Qt's own (-platform, -style, ...).
@@ -50,14 +49,7 @@ int main(int argc, char** argv) {
       .exitStatus = {"the window was closed, or a running copy was brought to the front",
                      "there is no display", "usage error"},
       .seeAlso = {"vodaraded-cli(1)", "vodaraded-board(1)"}});
-  try {
-    options.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return options.exit(e);
-  } catch (const CLI::ParseError& e) {
-    options.exit(e);
-    return kExitUsage;
-  }
+  if (auto status = ParseCommandLine(options, argc, argv)) return *status;
   if (!HaveDisplay(options.remaining())) {
     std::fprintf(stderr, "vodaraded: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
                          "on a terminal use vodaraded-cli, e.g. vodaraded-cli --simulate read\n");
@@ -70,12 +62,7 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out of argv; anything else unknown is a
   // mistake.
   options.allow_extras(false);
-  try {
-    options.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    options.exit(e);
-    return kExitUsage;
-  }
+  if (auto status = ParseCommandLine(options, argc, argv)) return *status;
 
   // A second start brings the running window to the front and ends before
   // it touches the port.

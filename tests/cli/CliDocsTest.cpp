@@ -136,18 +136,25 @@ TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
   EXPECT_THAT(BashCompletion(sample.app), HasSubstr("complete -o default -F _sample sample\n"));
 }
 
-TEST(CliDocs, HiddenOptionsPrintTheDocumentsAndEndTheParse) {
+TEST(CliDocs, HiddenOptionsPrintTheDocumentsAndEndTheRun) {
   Sample sample;
   EXPECT_THAT(sample.app.help(), Not(HasSubstr("generate")));
   for (const char* option : {"--generate-man", "--generate-bash-completion"}) {
-    const char* argv[] = {"sample", option};
+    char* argv[] = {const_cast<char*>("sample"), const_cast<char*>(option)};
     ::testing::internal::CaptureStdout();
     // The required subcommand does not stand in the way.
-    EXPECT_THROW(sample.app.parse(2, argv), CLI::Success) << option;
+    EXPECT_EQ(ParseCommandLine(sample.app, 2, argv), 0) << option;
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, option == std::string("--generate-man") ? ManPage(sample.app, sample.text)
                                                            : BashCompletion(sample.app));
   }
+  char* usageError[] = {const_cast<char*>("sample"), const_cast<char*>("--simulate"), const_cast<char*>("-p"),
+                        const_cast<char*>("x"), const_cast<char*>("read")};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ParseCommandLine(sample.app, 5, usageError), 2);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("--help"));
+  char* run[] = {const_cast<char*>("sample"), const_cast<char*>("read")};
+  EXPECT_EQ(ParseCommandLine(sample.app, 2, run), std::nullopt);
 }
 
 }  // namespace
