@@ -24,6 +24,9 @@ namespace vodaraded {
 
 namespace {
 
+// How long a notice stays in the status line.
+constexpr int kNoticeMs = 15000;
+
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -178,11 +181,24 @@ void MainWindow::LoadChannelSetCommand() {
   if (!path) return;
   rememberedFile_ = *path;
   auto result = LoadChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
-  if (result.status == LoadResult::Status::kNotChannelSet) {
-    services_.errors.ShowError("fichier ivk invalide", "Erreur",
-                               LocalPath(*path) + ": la premiere ligne n'est pas " + kChannelSetHeader);
+  if (result.status == LoadResult::Status::kNotChannelSet)
+    services_.errors.ShowError("fichier ivk invalide", "Erreur", FileDetail(LocalPath(*path), result.error));
+  if (!result.Loaded()) return;
+  panel_->RefreshPanel();
+  // A value takes its low eight bits, as the file format wants; the user
+  // learns where that is not what the file says.
+  QStringList wrapped;
+  for (int n : result.Wrapped()) {
+    wrapped << QStringLiteral("%1 (%2 -> %3)")
+                   .arg(n)
+                   .arg(result.written[static_cast<std::size_t>(n)])
+                   .arg(static_cast<int>(services_.registers.working.Get(n)));
   }
-  if (result.Loaded()) panel_->RefreshPanel();
+  if (!wrapped.isEmpty()) {
+    statusBar()->showMessage(QStringLiteral("valeurs ramenees sur huit bits : registres ") +
+                                 wrapped.join(QStringLiteral(", ")),
+                             kNoticeMs);
+  }
 }
 
 template <typename Dialog, typename... Arguments>
