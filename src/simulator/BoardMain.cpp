@@ -5,9 +5,25 @@
 #include <cstdio>
 #include <map>
 
+#include "files/FileAccess.h"
+#include "files/StandardStreams.h"
 #include "simulator/SimulatedBoard.h"
 
+#ifndef VODARADED_VERSION
+#define VODARADED_VERSION "0"
+#endif
+
+namespace {
+
+// The same statuses as vodaraded-cli.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  vodaraded::OpenStandardStreams();
   using Mode = vodaraded::SimulatedBoard::Mode;
   const std::map<std::string, Mode> modes{
       {"normal", Mode::kNormal},        {"silent", Mode::kSilent},
@@ -17,11 +33,19 @@ int main(int argc, char** argv) {
       {"hangup", Mode::kHangUp},
   };
   vodaraded::SimulatedBoard::Behaviour behaviour;
-  CLI::App app{"A simulated flight-control board on a pseudo-terminal."};
+  CLI::App app{"A simulated flight-control board on a pseudo-terminal.", "vodaraded-board"};
+  app.set_version_flag("--version", "vodaraded-board " VODARADED_VERSION);
   app.add_option("--mode", behaviour.mode, "how the board misbehaves")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
 
   // Block the stop signals before the board's thread starts, so only
   // sigwait below receives them.
@@ -35,11 +59,14 @@ int main(int argc, char** argv) {
   vodaraded::SimulatedBoard board(behaviour);
   if (!board.Started()) {
     std::fprintf(stderr, "vodaraded-board: %s\n", board.Error().c_str());
-    return 1;
+    return kExitFailed;
   }
-  std::printf("%s\n", board.DevicePath().c_str());
-  std::fflush(stdout);
+  // The device is what the user came for: without it the board is no use.
+  if (auto error = vodaraded::WriteStandardOutput(board.DevicePath() + "\n")) {
+    std::fprintf(stderr, "vodaraded-board: %s\n", vodaraded::FileDetail(vodaraded::kStandardOutputName, error).c_str());
+    return kExitFailed;
+  }
   int signal = 0;
   sigwait(&stopSignals, &signal);
-  return 0;
+  return kExitOk;
 }

@@ -4,12 +4,14 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "files/StandardStreams.h"
 #include "link/PortListing.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
 
 int main(int argc, char** argv) {
+  vodaraded::OpenStandardStreams();
   using namespace vodaraded;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vodaraded"));
