@@ -49,7 +49,7 @@ class StderrSink final : public ErrorSink {
 // A result that does not reach standard output is a failure like any other.
 bool Print(const std::string& text) {
   if (auto error = WriteStandardOutput(text)) {
-    Fail(FileDetail(kStandardOutputName, error));
+    Fail(FailureDetail(kStandardOutputName, error));
     return false;
   }
   return true;
@@ -109,11 +109,11 @@ std::optional<LoadedFile> LoadComplete(const std::string& file) {
                                           : LoadChannelSet(file, loaded.table, errors);
   if (loaded.result.status == LoadResult::Status::kFailed) return std::nullopt;
   if (loaded.result.status == LoadResult::Status::kNotChannelSet) {
-    Fail(FileDetail(DisplayName(file), loaded.result.error));
+    Fail(FailureDetail(DisplayName(file), loaded.result.error));
     return std::nullopt;
   }
   if (auto missing = loaded.result.Missing(); !missing.empty()) {
-    Fail(FileDetail(DisplayName(file), "registers missing from the file: " + RegisterList(missing)));
+    Fail(FailureDetail(DisplayName(file), "registers missing from the file: " + RegisterList(missing)));
     return std::nullopt;
   }
   return loaded;
@@ -131,7 +131,7 @@ std::optional<RegisterTable> LoadWritable(const std::string& file) {
     for (int n : outside)
       list += (list.empty() ? "" : ", ") + std::to_string(n) + " (" +
               std::to_string(loaded->result.written[static_cast<std::size_t>(n)]) + ")";
-    Fail(FileDetail(DisplayName(file), "values outside " + std::to_string(kLowestWritable) + ".." +
+    Fail(FailureDetail(DisplayName(file), "values outside " + std::to_string(kLowestWritable) + ".." +
                                            std::to_string(kHighestWritable) + " in registers " + list +
                                            "; nothing was sent"));
     return std::nullopt;
@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
   bool resultOnStdout = (read->parsed() && (json || readFile.empty() || readFile == kStandardStream)) ||
                         info->parsed() || diff->parsed() || ports->parsed();
   if (auto error = StandardOutputUsable(); resultOnStdout && error) {
-    Fail(FileDetail(kStandardOutputName, error) + "; nothing was done");
+    Fail(FailureDetail(kStandardOutputName, error) + "; nothing was done");
     return diff->parsed() ? kExitTrouble : kExitFailed;
   }
   if (diff->parsed()) return RunDiff(diffA, diffB, json);

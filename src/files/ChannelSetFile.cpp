@@ -33,13 +33,13 @@ struct SaveTarget {
 std::error_code FindSaveTarget(const fs::path& path, SaveTarget& target) {
   target.path = path;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? std::error_code{} : LastSystemError();
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? std::error_code{} : SystemError(errno);
   if (S_ISLNK(info.st_mode)) {
     std::error_code error;
     target.path = fs::canonical(path, error);
     if (error == std::errc::no_such_file_or_directory) return FileError::kDanglingLink;
     if (error) return error;
-    if (::stat(target.path.c_str(), &info) != 0) return LastSystemError();
+    if (::stat(target.path.c_str(), &info) != 0) return SystemError(errno);
   }
   if (!S_ISREG(info.st_mode)) return FileError::kNotRegularFile;
   target.mode = info.st_mode & 07777;
@@ -61,19 +61,19 @@ std::error_code ReplaceFile(const SaveTarget& target, const std::string& text) {
   name += ".XXXXXX";
   std::string temp = (dir / name).string();
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return LastSystemError();
+  if (fd < 0) return SystemError(errno);
   std::error_code error;
-  if (::fchmod(fd, target.mode.value_or(NewFileMode())) != 0) error = LastSystemError();
+  if (::fchmod(fd, target.mode.value_or(NewFileMode())) != 0) error = SystemError(errno);
   if (!error) error = WriteAll(fd, text);
-  if (!error && ::fsync(fd) != 0) error = LastSystemError();
-  if (::close(fd) != 0 && !error) error = LastSystemError();
-  if (!error && ::rename(temp.c_str(), target.path.c_str()) != 0) error = LastSystemError();
+  if (!error && ::fsync(fd) != 0) error = SystemError(errno);
+  if (::close(fd) != 0 && !error) error = SystemError(errno);
+  if (!error && ::rename(temp.c_str(), target.path.c_str()) != 0) error = SystemError(errno);
   if (error) ::unlink(temp.c_str());
   return error;
 }
 
 LoadResult Failed(ErrorSink& errors, const char* text, const fs::path& name, std::error_code error) {
-  errors.ShowError(text, kCaption, FileDetail(name, error));
+  errors.ShowError(text, kCaption, FailureDetail(name, error));
   LoadResult result;
   result.error = error;
   return result;
@@ -92,7 +92,7 @@ SaveResult SaveChannelSet(const fs::path& path, const RegisterTable& table, Erro
   SaveTarget target;
   std::error_code error = FindSaveTarget(path, target);
   if (!error) error = ReplaceFile(target, FormatChannelSet(table));
-  if (error) errors.ShowError(kWriteFailed, kCaption, FileDetail(path, error));
+  if (error) errors.ShowError(kWriteFailed, kCaption, FailureDetail(path, error));
   return {error};
 }
 

@@ -37,34 +37,24 @@ const std::error_category& FileCategory() {
 
 std::error_code make_error_code(FileError error) { return {static_cast<int>(error), FileCategory()}; }
 
-std::error_code LastSystemError() { return {errno, std::system_category()}; }
-
-std::string FileDetail(const std::filesystem::path& path, std::error_code error) {
-  return FileDetail(path, error.message());
-}
-
-std::string FileDetail(const std::filesystem::path& path, const std::string& reason) {
-  return path.string() + ": " + reason;
-}
-
 std::error_code OpenRegularFileForReading(const std::filesystem::path& path, int& fd) {
   fd = -1;
   // Looked at before it is opened: opening a serial device alone already
   // raises its modem lines.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return LastSystemError();
+  if (::stat(path.c_str(), &info) != 0) return SystemError(errno);
   if (!S_ISREG(info.st_mode)) return FileError::kNotRegularFile;
   // Without O_NONBLOCK, a FIFO put there since would hold the open until
   // some writer came.
   int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened < 0) return LastSystemError();
+  if (opened < 0) return SystemError(errno);
   std::error_code error;
   if (::fstat(opened, &info) != 0) {
-    error = LastSystemError();
+    error = SystemError(errno);
   } else if (!S_ISREG(info.st_mode)) {
     error = FileError::kNotRegularFile;
   } else if (int flags = ::fcntl(opened, F_GETFL); flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = LastSystemError();
+    error = SystemError(errno);
   }
   if (error) {
     ::close(opened);
@@ -80,7 +70,7 @@ std::error_code ReadAll(int fd, std::string& text) {
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastSystemError();
+    if (n < 0) return SystemError(errno);
     if (n == 0) return {};
     text.append(chunk, static_cast<std::size_t>(n));
     if (text.size() > kMaxFileSize) return FileError::kTooLarge;
@@ -92,7 +82,7 @@ std::error_code WriteAll(int fd, std::string_view text) {
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastSystemError();
+    if (n < 0) return SystemError(errno);
     if (n == 0) return std::make_error_code(std::errc::io_error);
     done += static_cast<std::size_t>(n);
   }

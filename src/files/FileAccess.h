@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "registers/ErrorSink.h"
+
 namespace vodaraded {
 
 // A channel-set file is a few hundred bytes; anything far larger is not one.
@@ -21,13 +23,6 @@ enum class FileError {
 
 const std::error_category& FileCategory();
 std::error_code make_error_code(FileError error);
-
-// The error the last failed system call left in errno.
-std::error_code LastSystemError();
-
-// "path: reason", the detail line of every file failure.
-std::string FileDetail(const std::filesystem::path& path, std::error_code error);
-std::string FileDetail(const std::filesystem::path& path, const std::string& reason);
 
 // Opens a file for reading without waiting on it (a FIFO would block in
 // open until a writer came) and refuses anything but a regular file. On

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   }
   // The device is what the user came for: without it the board is no use.
   if (auto error = vodaraded::WriteStandardOutput(board.DevicePath() + "\n")) {
-    std::fprintf(stderr, "vodaraded-board: %s\n", vodaraded::FileDetail(vodaraded::kStandardOutputName, error).c_str());
+    std::fprintf(stderr, "vodaraded-board: %s\n", vodaraded::FailureDetail(vodaraded::kStandardOutputName, error).c_str());
     return kExitFailed;
   }
   int signal = 0;

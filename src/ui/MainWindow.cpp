@@ -182,7 +182,7 @@ void MainWindow::LoadChannelSetCommand() {
   rememberedFile_ = *path;
   auto result = LoadChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
   if (result.status == LoadResult::Status::kNotChannelSet)
-    services_.errors.ShowError("fichier ivk invalide", "Erreur", FileDetail(LocalPath(*path), result.error));
+    services_.errors.ShowError("fichier ivk invalide", "Erreur", FailureDetail(LocalPath(*path), result.error));
   if (!result.Loaded()) return;
   panel_->RefreshPanel();
   // A value takes its low eight bits, as the file format wants; the user

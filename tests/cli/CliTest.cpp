@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
@@ -279,16 +281,26 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
 TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
   const Mode modes[] = {Mode::kSilent, Mode::kCutAfterLines, Mode::kMalformedLine, Mode::kOverLongLine,
                         Mode::kHangUp};
-  test::WriteFile(dir / "keep.ivk", "old contents\n");
+  // Each run spends the board's poll budgets in real time; they run side by
+  // side, each on a board and a file of its own.
+  std::vector<std::unique_ptr<SimulatedBoard>> boards;
+  std::vector<std::future<vodaraded::Run>> runs;
   for (Mode mode : modes) {
     SimulatedBoard::Behaviour behaviour;
     behaviour.mode = mode;
     behaviour.lines = 9;
-    SimulatedBoard faulty(behaviour);
-    auto run = RunCli({"--port", faulty.DevicePath(), "read", (dir / "keep.ivk").string()});
-    EXPECT_EQ(run.status, 1) << static_cast<int>(mode);
+    boards.push_back(std::make_unique<SimulatedBoard>(behaviour));
+    auto file = dir / ("keep" + std::to_string(static_cast<int>(mode)) + ".ivk");
+    test::WriteFile(file, "old contents\n");
+    runs.push_back(std::async(std::launch::async, [device = boards.back()->DevicePath(), file] {
+      return RunCli({"--port", device, "read", file.string()});
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    vodaraded::Run run = runs[i].get();
+    EXPECT_EQ(run.status, 1) << static_cast<int>(modes[i]);
     EXPECT_NE(run.err.find("no complete answer"), std::string::npos) << run.err;
-    EXPECT_EQ(Load(dir / "keep.ivk"), "old contents\n");
+    EXPECT_EQ(Load(dir / ("keep" + std::to_string(static_cast<int>(modes[i])) + ".ivk")), "old contents\n");
   }
   for (Mode mode : {Mode::kNoise, Mode::kPromptInLine}) {
     SimulatedBoard::Behaviour behaviour;
