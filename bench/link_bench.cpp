@@ -52,13 +52,12 @@ int main() {
   RegisterSet registers;
   registers.ApplyDefaults();
   double readWall = 0, writeWall = 0, cpu = 0, wall = 0;
-  SystemClock clock;
   for (int i = 0; i < kRuns; ++i) {
     bool complete = false;
     Timing read = Time([&] { complete = ReadConfiguration(link, registers).complete; });
     if (!complete) return 1;
     for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 11 + i) % 199 - 99);
-    Timing write = Time([&] { complete = WriteConfiguration(link, registers, clock).complete; });
+    Timing write = Time([&] { complete = WriteConfiguration(link, registers).complete; });
     if (!complete) return 1;
     readWall += read.wall;
     writeWall += write.wall;

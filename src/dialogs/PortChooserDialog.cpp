@@ -1,3 +1,5 @@
+#include "dialogs/PortChooserDialog.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -7,12 +9,11 @@
 #include <QVBoxLayout>
 
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
-#include "registers/CommandIds.h"
+#include "dialogs/DialogIds.h"
 
 namespace vodaraded {
 
-PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const QString& current, QWidget* owner)
+PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const PortChoice& current, QWidget* owner)
     : QDialog(owner), list_(new QListWidget(this)), path_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Port serie"));
   setModal(true);
@@ -26,8 +27,8 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
     auto* item = new QListWidgetItem(text, list_);
     item->setData(Qt::UserRole, QString::fromStdString(port.device));
   }
-  auto* simulated = new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
-  simulated->setData(Qt::UserRole, QString::fromLatin1(kSimulatedPortName));
+  // The simulated board's entry is the one without a device.
+  new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
 
   path_->setObjectName(ControlName(ids::kPortPath));
   path_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
@@ -62,24 +63,27 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   });
   connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
 
-  for (int row = 0; row < list_->count(); ++row) {
-    if (list_->item(row)->data(Qt::UserRole).toString() == current) {
+  for (int row = 0; row < list_->count() && !current.IsEmpty(); ++row) {
+    const QVariant device = list_->item(row)->data(Qt::UserRole);
+    if (current.simulated ? !device.isValid() : device.toString() == current.device) {
       list_->setCurrentRow(row);
       break;
     }
   }
   // A port that is not listed (gone, or typed last time) shows as typed.
-  if (list_->selectedItems().isEmpty()) path_->setText(current);
+  if (list_->selectedItems().isEmpty()) path_->setText(current.device);
   UpdateOk();
 }
 
-QString PortChooserDialog::ChosenDevice() const {
+PortChoice PortChooserDialog::Chosen() const {
   const QString typed = path_->text().trimmed();
-  if (!typed.isEmpty()) return typed;
+  if (!typed.isEmpty()) return {false, typed};
   const auto selected = list_->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->data(Qt::UserRole).toString();
+  if (selected.isEmpty()) return {};
+  const QVariant device = selected.first()->data(Qt::UserRole);
+  return device.isValid() ? PortChoice{false, device.toString()} : PortChoice{true, {}};
 }
 
-void PortChooserDialog::UpdateOk() { ok_->setEnabled(!ChosenDevice().isEmpty()); }
+void PortChooserDialog::UpdateOk() { ok_->setEnabled(!Chosen().IsEmpty()); }
 
 }  // namespace vodaraded

@@ -11,12 +11,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Polls until a line is ready or the shared counter reaches the budget.
-// Once the budget is spent, every further wait still gets one poll.
-bool WaitForLine(SerialLink& link, int& pollCounter) {
+// Once the budget is spent, every further wait still gets one poll. A stop
+// request ends the wait at the next poll.
+bool WaitForLine(SerialLink& link, int& pollCounter, const std::stop_token& stop) {
   do {
     ++pollCounter;
     link.PollLine();
-  } while (!link.LineReady() && pollCounter < kPollBudget);
+  } while (!link.LineReady() && pollCounter < kPollBudget && !stop.stop_requested());
   return link.LineReady();
 }
 
@@ -29,21 +30,22 @@ std::optional<int> ParseRegisterLine(const std::string& line) {
   return scan.Integer();
 }
 
-ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress) {
+ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress,
+                             std::stop_token stop) {
   ReadResult result;
   int pollCounter = 0;
-  if (!link.SendByte('L')) {
+  if (!link.SendCommand('L')) {
     result.sendFailed = true;
     return result;
   }
 
   // The first line is a banner.
-  WaitForLine(link, pollCounter);
+  WaitForLine(link, pollCounter, stop);
   link.ClearLineReady();
 
   pollCounter = 0;
   std::optional<std::uint8_t> parameterSet;
-  if (WaitForLine(link, pollCounter)) {
+  if (WaitForLine(link, pollCounter, stop)) {
     // A shorter line has no byte 24 of its own: the buffer there holds a
     // stale byte of some earlier line.
     std::string line = link.LastLine();
@@ -55,9 +57,9 @@ ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Pro
   pollCounter = 0;
   RegisterTable receive = registers.receive;
   bool gap = false;
-  for (int n = 1; n <= kRegisterCount; ++n) {
+  for (int n = 1; n <= kRegisterCount && !stop.stop_requested(); ++n) {
     std::optional<int> value;
-    if (WaitForLine(link, pollCounter)) value = ParseRegisterLine(link.LastLine());
+    if (WaitForLine(link, pollCounter, stop)) value = ParseRegisterLine(link.LastLine());
     link.ClearLineReady();
     if (value && !gap) {
       receive.Set(n, *value);
@@ -68,7 +70,9 @@ ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Pro
     }
   }
 
-  result.complete = !gap;
+  link.ClearLineReady();
+  result.cancelled = stop.stop_requested();
+  result.complete = !gap && !result.cancelled;
   if (result.complete) {
     registers.receive = receive;
     CopyBulk(registers.receive, registers.working);
@@ -86,7 +90,9 @@ std::vector<int> RegistersOutOfRange(const RegisterTable& table) {
   return out;
 }
 
-WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& clock, const Progress& progress) {
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress,
+                               std::stop_token stop) {
+  Clock& clock = link.Waits();
   WriteResult result;
   result.outOfRange = RegistersOutOfRange(registers.working);
   if (!result.outOfRange.empty()) return result;
@@ -98,10 +104,16 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& 
   };
 
   for (int n = 1; n <= kRegisterCount; ++n) {
+    // Between registers is the one safe place to stop: the board never
+    // gets half a command.
+    if (stop.stop_requested()) {
+      result.cancelled = true;
+      break;
+    }
     int value = registers.working.Get(n);
     int magnitude = value < 0 ? -value : value;
 
-    if (!link.SendByte('M')) break;
+    if (!link.SendCommand('M')) break;
     clock.Sleep(15ms);
     dropAnswer();
     clock.Sleep(5ms);
@@ -117,26 +129,27 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, Clock& 
   }
 
   result.complete = result.registersWritten == kRegisterCount;
-  result.sendFailed = !result.complete;
+  result.sendFailed = !result.complete && !result.cancelled;
   if (result.complete) CopyBulk(registers.working, registers.sent);
   link.ClearLineReady();
   return result;
 }
 
-FirmwareInfo QueryFirmwareInfo(SerialLink& link) {
+FirmwareInfo QueryFirmwareInfo(SerialLink& link, std::stop_token stop) {
   FirmwareInfo info;
   int pollCounter = 0;
-  if (!link.SendByte('S')) {
+  if (!link.SendCommand('S')) {
     info.sendFailed = true;
     return info;
   }
 
-  WaitForLine(link, pollCounter);
+  WaitForLine(link, pollCounter, stop);
   link.ClearLineReady();
 
   pollCounter = 0;
   for (auto& line : info.lines) {
-    if (!WaitForLine(link, pollCounter)) continue;
+    if (stop.stop_requested()) break;
+    if (!WaitForLine(link, pollCounter, stop)) continue;
     line = link.LastLine();
     link.ClearLineReady();
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -144,6 +157,7 @@ FirmwareInfo QueryFirmwareInfo(SerialLink& link) {
     ++info.linesReceived;
   }
   link.ClearLineReady();
+  info.cancelled = stop.stop_requested();
   return info;
 }
 

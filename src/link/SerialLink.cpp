@@ -2,75 +2,93 @@
 
 #include <sys/prctl.h>
 
-#include <cstring>
+#include "link/LinkError.h"
+#include "link/TermiosPort.h"
 
 namespace vodaraded {
 
-namespace {
+SerialLink::SerialLink(ErrorSink& errors)
+    : errors_(errors),
+      ownPort_(std::make_unique<TermiosPort>()),
+      ownClock_(std::make_unique<SystemClock>()),
+      port_(*ownPort_),
+      clock_(*ownClock_) {}
 
-std::string Reason(const std::string& device, int error) { return device + ": " + std::strerror(error); }
-
-}  // namespace
-
-SerialLink::SerialLink(ErrorSink& errors) : errors_(errors) {}
+SerialLink::SerialLink(ErrorSink& errors, BytePort& port, Clock& clock)
+    : errors_(errors), port_(port), clock_(clock) {}
 
 bool SerialLink::OpenPort(const std::string& device) {
   ClosePort();
   device_ = device;
-  // Half a line from another port must not start this one's first line.
-  receiver_ = LineReceiver{};
-  idleUntil_ = {};
   auto result = port_.Open(device);
+  // Half a line from another port, or chatter from before, must not start
+  // this one's first line.
+  DiscardInput();
   switch (result.stage) {
-    case SerialPort::OpenStage::kOpened:
+    case BytePort::OpenStage::kOpened:
       // The default timer slack (50 us) would stretch every short poll wait
       // by a fifth; the budgets assume the wait as asked.
       (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
       return true;
-    case SerialPort::OpenStage::kOpenFailed:
-      errors_.ShowError("incapable d'ouvrir le port serie Com1", "Erreur", Reason(device, result.error));
+    case BytePort::OpenStage::kOpenFailed:
+      errors_.ShowError("incapable d'ouvrir le port serie Com1", "Erreur", FailureDetail(device, result.error));
       return false;
-    case SerialPort::OpenStage::kConfigureFailed:
-      errors_.ShowError(" Impossible de configurer le port serie", "erreur", Reason(device, result.error));
+    case BytePort::OpenStage::kConfigureFailed:
+      errors_.ShowError(" Impossible de configurer le port serie", "erreur", FailureDetail(device, result.error));
       return false;
-    case SerialPort::OpenStage::kTimeoutsFailed:
-      errors_.ShowError("Incapable de modifier les parametres de time-out", "Error", Reason(device, result.error));
+    case BytePort::OpenStage::kTimeoutsFailed:
+      errors_.ShowError("Incapable de modifier les parametres de time-out", "Error",
+                        FailureDetail(device, result.error));
       return false;
   }
   return false;
 }
 
 bool SerialLink::SendByte(std::uint8_t byte) {
-  int error = port_.WriteByte(byte, kWriteTimeout);
-  if (error == 0) return true;
-  std::string detail = device_.empty()       ? std::string("no port open")
-                       : !port_.IsOpen()     ? device_ + ": the port is not open"
-                                             : Reason(device_, error);
+  std::error_code error = port_.WriteByte(byte, kWriteTimeout);
+  if (!error) return true;
+  std::string detail = device_.empty() ? std::error_code(LinkError::kNoPortChosen).message() : FailureDetail(device_, error);
   errors_.ShowError(" ecriture impossible sur le port serie", "erreur", detail);
   return false;
+}
+
+bool SerialLink::SendCommand(std::uint8_t command) {
+  DiscardInput();
+  return SendByte(command);
+}
+
+void SerialLink::DiscardInput() {
+  port_.DiscardInput();
+  inputAt_ = inputEnd_ = 0;
+  receiver_ = LineReceiver{};
+  idleUntil_ = {};
 }
 
 void SerialLink::PollLine() {
   if (receiver_.lineReady) return;
   bool waited = false;
   for (;;) {
-    std::uint8_t byte;
-    if (!port_.ReadByte(byte)) {
-      // Only a poll that has found nothing yet waits, so one call never
-      // runs on for as long as the board keeps talking.
-      if (waited) return;
+    if (inputAt_ == inputEnd_) {
+      inputAt_ = 0;
+      inputEnd_ = port_.Read(input_);
+      if (inputEnd_ == 0) {
+        // Only a poll that has found nothing yet waits, so one call never
+        // runs on for as long as the board keeps talking.
+        if (waited) return;
+        waited = true;
+        auto now = clock_.Now();
+        idleUntil_ = (idleUntil_ > now - kPollWait ? idleUntil_ : now) + kPollWait;
+        if (idleUntil_ <= now || !port_.WaitReadable(idleUntil_)) return;
+        continue;
+      }
+      idleUntil_ = {};
       waited = true;
-      auto now = std::chrono::steady_clock::now();
-      idleUntil_ = (idleUntil_ > now - kPollWait ? idleUntil_ : now) + kPollWait;
-      if (idleUntil_ <= now || !port_.WaitReadable(std::chrono::duration_cast<std::chrono::microseconds>(idleUntil_ - now)))
-        return;
-      continue;
     }
-    idleUntil_ = {};
-    waited = true;
-    if (receiver_.Feed(byte)) {
-      if (repaint_) repaint_();
-      return;
+    while (inputAt_ < inputEnd_) {
+      if (receiver_.Feed(input_[inputAt_++])) {
+        if (repaint_) repaint_();
+        return;
+      }
     }
   }
 }

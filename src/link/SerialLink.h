@@ -1,18 +1,22 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "link/BytePort.h"
+#include "link/Clock.h"
 #include "link/LineReceiver.h"
-#include "link/SerialPort.h"
 #include "registers/ErrorSink.h"
 
 namespace vodaraded {
 
 // The one serial line to the board: opens the port, sends single bytes and
-// frames the replies into lines.
+// frames the replies into lines. Every wait, the poll's and the board
+// commands', goes through the link's clock.
 class SerialLink {
  public:
   // A poll that finds no byte waits this long for one: one character time
@@ -21,12 +25,20 @@ class SerialLink {
   // The longest a one-byte write may wait for the line.
   static constexpr std::chrono::milliseconds kWriteTimeout{1010};
 
+  // The program's link: a termios port in real time.
   explicit SerialLink(ErrorSink& errors);
+  // A link over another port and clock, which outlive it.
+  SerialLink(ErrorSink& errors, BytePort& port, Clock& clock);
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
 
   // Opens and configures the device; shows one message when it fails.
   bool OpenPort(const std::string& device);
   // Writes one byte; shows the send message and returns false when it fails.
   bool SendByte(std::uint8_t byte);
+  // Sends a command letter to a line cleared of whatever was waiting on it,
+  // so the answer that follows is read from its start.
+  bool SendCommand(std::uint8_t command);
   // Reads what is waiting into the line receiver; stops when a line
   // completes, and reads nothing while a line is pending.
   void PollLine();
@@ -34,24 +46,34 @@ class SerialLink {
 
   bool IsOpen() const { return port_.IsOpen(); }
   const std::string& Device() const { return device_; }
+  Clock& Waits() { return clock_; }
 
   bool LineReady() const { return receiver_.lineReady; }
   void ClearLineReady() { receiver_.lineReady = false; }
   std::string LastLine() const { return receiver_.LastLineText(); }
-  const LineReceiver& Receiver() const { return receiver_; }
 
   // Called for every completed line; the GUI repaints its window.
   void SetRepaintRequest(std::function<void()> request) { repaint_ = std::move(request); }
 
  private:
+  // Drops the input on the line, what was read of it and the partial line.
+  void DiscardInput();
+
   ErrorSink& errors_;
-  SerialPort port_;
+  std::unique_ptr<BytePort> ownPort_;
+  std::unique_ptr<Clock> ownClock_;
+  BytePort& port_;
+  Clock& clock_;
   LineReceiver receiver_;
   std::string device_;
   std::function<void()> repaint_;
+  // Bytes read from the port and not yet framed: a read takes a block, the
+  // framing stops at each line.
+  std::array<std::uint8_t, 4096> input_{};
+  std::size_t inputAt_ = 0, inputEnd_ = 0;
   // Where the current run of empty polls stands, so that the polls keep one
   // character time apart instead of adding each call's own overhead.
-  std::chrono::steady_clock::time_point idleUntil_{};
+  Clock::TimePoint idleUntil_{};
 };
 
 }  // namespace vodaraded

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <string>
+#include <system_error>
 
 namespace vodaraded {
 
@@ -16,23 +16,16 @@ class ErrorSink {
                          const std::string& detail) = 0;
 };
 
-// Millisecond waits that pace the board go through here, so tests can check
-// the pacing without sleeping.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual void Sleep(std::chrono::milliseconds duration) = 0;
-};
+// The errno of a failed system call as an error code.
+inline std::error_code SystemError(int error) { return {error, std::system_category()}; }
 
-// Real waits. The system wakes a sleeper late by a fairly steady amount
-// (a few hundred microseconds on a virtual machine); the clock learns it and
-// asks for that much less, so a wait lasts what was asked, not more.
-class SystemClock final : public Clock {
- public:
-  void Sleep(std::chrono::milliseconds duration) override;
-
- private:
-  std::chrono::microseconds lateness_{0};
-};
+// The detail of a failure: what it concerns and why, "/dev/ttyUSB0: Device
+// or resource busy". Every detail is made here, so all read alike.
+inline std::string FailureDetail(const std::string& subject, const std::string& reason) {
+  return subject + ": " + reason;
+}
+inline std::string FailureDetail(const std::string& subject, std::error_code error) {
+  return FailureDetail(subject, error.message());
+}
 
 }  // namespace vodaraded

@@ -16,65 +16,34 @@ constexpr int kNoBox = 0;
 
 // Register number = 1 + row + 5 * column for the grid of registers 1..15.
 constexpr std::array<RegisterInfo, kRegisterCount + 1> kRegisters{{
-    {0, kNoBox, 0, 0, 0, 0, ""},
-    {1, 1003, 40012, -99, 99, 0, "ROLL / Proportional"},
-    {2, 1006, 40015, -99, 99, 0, "ROLL / Integral"},
-    {3, 1009, 40018, -99, 99, 0, "ROLL / Differential"},
-    {4, 1012, 40021, 1, 99, 1, "ROLL / Limiter"},
-    {5, 1015, 40024, 1, 99, 1, "ROLL / integral-limit"},
-    {6, 1004, 40013, -99, 99, 0, "PITCH / Proportional"},
-    {7, 1007, 40016, -99, 99, 0, "PITCH / Integral"},
-    {8, 1010, 40019, -99, 99, 0, "PITCH / Differential"},
-    {9, 1013, 40022, 1, 99, 1, "PITCH / Limiter"},
-    {10, 1016, 40025, 1, 99, 1, "PITCH / integral-limit"},
-    {11, 1005, 40014, -99, 99, 0, "YAW / Proportional"},
-    {12, 1008, 40017, -99, 99, 0, "YAW / Integral"},
-    {13, 1011, 40020, -99, 99, 0, "YAW / Differential"},
-    {14, 1014, 40023, 1, 99, 1, "YAW / Limiter"},
-    {15, 1017, 40026, 1, 99, 1, "YAW / integral-limit"},
-    {16, kNoBox, 0, 0, 0, 0, "flag bits"},
-    {17, 1024, 40033, 1, 10, 1, "Impulse cycle"},
-    {18, 1028, 40038, 0, 99, 0, "Low Batt"},
-    {19, 1021, 40030, -99, 99, 0, "ACC-mix / left/right"},
-    {20, 1022, 40031, -99, 99, 0, "ACC-mix / fore/aft"},
-    {21, 1023, 40032, -99, 99, 0, "ACC-mix / up/down"},
-    {22, 1020, 40029, -99, 99, 0, "YAW / horizontal-offset"},
-    {23, 1025, 40034, 5, 99, 5, "Throttle idle"},
-    {24, 1018, 40027, -99, 99, 0, "ROLL / horizontal-offset"},
-    {25, 1019, 40028, -99, 99, 0, "PITCH / horizontal-offset"},
-    {26, 1026, 40035, -99, 99, 0, "factor for the camera"},
-    {27, 1027, 40037, -16, 16, 0, "compass"},
-}};
-
-// The ACC-mix boxes (19..21) sit on their heading line, after the
-// horizontal-offset line, so they take their place in the tab order there.
-constexpr std::array<BoxLayout, 26> kBoxes{{
-    {1, 99, 14, false},  // box 1003
-    {6, 147, 14, false},  // box 1004
-    {11, 195, 14, false},  // box 1005
-    {2, 99, 30, false},  // box 1006
-    {7, 147, 30, false},  // box 1007
-    {12, 195, 30, false},  // box 1008
-    {3, 99, 46, false},  // box 1009
-    {8, 147, 46, false},  // box 1010
-    {13, 195, 46, false},  // box 1011
-    {4, 99, 62, true},  // box 1012
-    {9, 147, 62, true},  // box 1013
-    {14, 195, 62, true},  // box 1014
-    {5, 99, 78, true},  // box 1015
-    {10, 147, 78, true},  // box 1016
-    {15, 195, 78, true},  // box 1017
-    {24, 99, 94, false},  // box 1018
-    {25, 147, 94, false},  // box 1019
-    {22, 195, 94, false},  // box 1020
-    {19, 75, 127, false},  // box 1021
-    {20, 135, 127, false},  // box 1022
-    {21, 190, 127, false},  // box 1023
-    {17, 77, 190, true},  // box 1024
-    {23, 193, 190, true},  // box 1025
-    {26, 128, 206, false},  // box 1026
-    {27, 51, 222, false},  // box 1027
-    {18, 159, 222, false},  // box 1028
+    {0, kNoBox, 0, 0, 0, ""},
+    {1, 1003, -99, 99, 0, "ROLL / Proportional"},
+    {2, 1006, -99, 99, 0, "ROLL / Integral"},
+    {3, 1009, -99, 99, 0, "ROLL / Differential"},
+    {4, 1012, 1, 99, 1, "ROLL / Limiter"},
+    {5, 1015, 1, 99, 1, "ROLL / integral-limit"},
+    {6, 1004, -99, 99, 0, "PITCH / Proportional"},
+    {7, 1007, -99, 99, 0, "PITCH / Integral"},
+    {8, 1010, -99, 99, 0, "PITCH / Differential"},
+    {9, 1013, 1, 99, 1, "PITCH / Limiter"},
+    {10, 1016, 1, 99, 1, "PITCH / integral-limit"},
+    {11, 1005, -99, 99, 0, "YAW / Proportional"},
+    {12, 1008, -99, 99, 0, "YAW / Integral"},
+    {13, 1011, -99, 99, 0, "YAW / Differential"},
+    {14, 1014, 1, 99, 1, "YAW / Limiter"},
+    {15, 1017, 1, 99, 1, "YAW / integral-limit"},
+    {16, kNoBox, 0, 0, 0, "flag bits"},
+    {17, 1024, 1, 10, 1, "Impulse cycle"},
+    {18, 1028, 0, 99, 0, "Low Batt"},
+    {19, 1021, -99, 99, 0, "ACC-mix / left/right"},
+    {20, 1022, -99, 99, 0, "ACC-mix / fore/aft"},
+    {21, 1023, -99, 99, 0, "ACC-mix / up/down"},
+    {22, 1020, -99, 99, 0, "YAW / horizontal-offset"},
+    {23, 1025, 5, 99, 5, "Throttle idle"},
+    {24, 1018, -99, 99, 0, "ROLL / horizontal-offset"},
+    {25, 1019, -99, 99, 0, "PITCH / horizontal-offset"},
+    {26, 1026, -99, 99, 0, "factor for the camera"},
+    {27, 1027, -16, 16, 0, "compass"},
 }};
 
 constexpr std::array<FlagInfo, 5> kFlags{{
@@ -112,7 +81,6 @@ std::optional<int> BoxForRegister(int number) {
   return info.boxId;
 }
 
-std::span<const BoxLayout> BoxCreationOrder() { return kBoxes; }
 std::span<const FlagInfo> Flags() { return kFlags; }
 
 std::optional<int> BitForToggle(int toggleId) {

@@ -50,10 +50,18 @@ struct RegisterSet {
 
 // ---- Metadata: one table for the panel, the CLI and the files. ----
 
+namespace ids {
+// Register boxes carry ids 1003..1028 (see RegisterInfo for their
+// registers), the flag toggles of register 16 ids 1035..1039.
+inline constexpr int kFirstBox = 1003;
+inline constexpr int kLastBox = 1028;
+inline constexpr int kFirstToggle = 1035;
+inline constexpr int kLastToggle = 1039;
+}  // namespace ids
+
 struct RegisterInfo {
   int number;          // 1..27
   int boxId;           // 0 for register 16, which has toggles instead
-  int spinnerId;       // 0 where there is no box
   int low, high;       // spinner range
   int defaultValue;
   const char* label;   // how the panel labels it, e.g. "ROLL / Proportional"
@@ -63,17 +71,6 @@ struct RegisterInfo {
 const RegisterInfo& InfoForRegister(int number);
 std::optional<int> RegisterForBox(int boxId);
 std::optional<int> BoxForRegister(int number);
-
-// Where the panel puts a register's box, in creation order; its id, spinner
-// and range come from the register's RegisterInfo.
-struct BoxLayout {
-  int registerNumber;
-  int x, y;              // pixels at the reference 14-pixel font
-  bool initialFromSent;  // initial text is the sent table's value, else empty
-
-  const RegisterInfo& Info() const { return InfoForRegister(registerNumber); }
-};
-std::span<const BoxLayout> BoxCreationOrder();
 
 struct FlagInfo {
   int bit;

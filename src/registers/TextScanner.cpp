@@ -20,7 +20,7 @@ std::optional<std::string> TextScanner::Word() {
   while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
   if (at_ == text_.size()) hitEnd_ = true;
   if (at_ == start) return std::nullopt;
-  return text_.substr(start, at_ - start);
+  return std::string(text_.substr(start, at_ - start));
 }
 
 std::optional<int> TextScanner::Integer() {

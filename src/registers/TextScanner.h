@@ -2,15 +2,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vodaraded {
 
 // Reads text in the manner of scanf's "%s", "%d" and "%c": words and numbers
 // after white space, single characters as they come. Board lines and
-// channel-set files are both read this way.
+// channel-set files are both read this way. The scanner views the text, so
+// the text must outlive it.
 class TextScanner {
  public:
-  explicit TextScanner(const std::string& text) : text_(text) {}
+  explicit TextScanner(std::string_view text) : text_(text) {}
 
   // True once a read has run into the end of the text.
   bool AtEnd() const { return hitEnd_; }
@@ -26,7 +28,7 @@ class TextScanner {
  private:
   void SkipSpace();
 
-  const std::string& text_;
+  std::string_view text_;
   std::size_t at_ = 0;
   bool hitEnd_ = false;
 };

@@ -10,15 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <random>
 
 namespace vodaraded {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void SleepUntil(Clock::time_point when) {
+void SleepUntil(std::chrono::steady_clock::time_point when) {
   auto since = when.time_since_epoch();
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
   timespec ts{static_cast<time_t>(seconds.count()),
@@ -28,22 +25,9 @@ void SleepUntil(Clock::time_point when) {
   }
 }
 
-std::string Line(const std::string& text) { return text + "\r\n"; }
-
 }  // namespace
 
-SimulatedBoard::SimulatedBoard(Behaviour behaviour) : behaviour_(behaviour) {
-  // A board fresh from the factory: the program's own defaults.
-  for (int n : {4, 5, 9, 10, 14, 15, 17}) registers_[static_cast<std::size_t>(n)] = 1;
-  registers_[23] = 5;
-  firmware_ = {"Ivokar PIC software",
-               "Quadrocopter flight control",
-               "firmware V1.7 (simulated board)",
-               "27 registers, 38400 baud 8N1",
-               "commands: L list, M write, S this text",
-               "gyro: 3 axes, ACC: 3 axes",
-               "ready"};
-
+SimulatedBoard::SimulatedBoard(Behaviour behaviour) : model_(behaviour) {
   // Non-blocking, so a line nobody reads never holds up a stop.
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   char name[128] = {};
@@ -87,57 +71,47 @@ void SimulatedBoard::HangUp() {
 
 void SimulatedBoard::SetBehaviour(const Behaviour& behaviour) {
   std::lock_guard lock(mutex_);
-  behaviour_ = behaviour;
+  model_.SetBehaviour(behaviour);
 }
 
 std::array<std::int8_t, SimulatedBoard::kRegisterCount + 1> SimulatedBoard::Registers() const {
   std::lock_guard lock(mutex_);
-  return registers_;
+  return model_.Registers();
 }
 
 void SimulatedBoard::SetRegister(int number, std::int8_t value) {
   std::lock_guard lock(mutex_);
-  if (number >= 1 && number <= kRegisterCount) registers_[static_cast<std::size_t>(number)] = value;
+  model_.SetRegister(number, value);
 }
 
 void SimulatedBoard::SetParameterSet(int digit) {
   std::lock_guard lock(mutex_);
-  parameterSet_ = digit;
+  model_.SetParameterSet(digit);
 }
 
 void SimulatedBoard::SetFirmwareLines(const std::vector<std::string>& lines) {
   std::lock_guard lock(mutex_);
-  firmware_ = lines;
+  model_.SetFirmwareLines(lines);
 }
 
 std::vector<std::uint8_t> SimulatedBoard::Received() const {
   std::lock_guard lock(mutex_);
-  return received_;
+  return model_.Received();
 }
 
-void SimulatedBoard::ClearReceived() {
+int SimulatedBoard::AnswersStarted() const {
   std::lock_guard lock(mutex_);
-  received_.clear();
+  return model_.AnswersStarted();
 }
 
 std::string SimulatedBoard::ConfigurationAnswer() const {
   std::lock_guard lock(mutex_);
-  std::string text = Line("PIC parameter listing");
-  // The parameter-set digit sits at offset 24 of the second line.
-  std::string second = "active parameter set :";
-  second.resize(24, ' ');
-  second += static_cast<char>('0' + parameterSet_ % 10);
-  text += Line(second);
-  for (int n = 1; n <= kRegisterCount; ++n)
-    text += Line("Register " + std::to_string(n) + " = " + std::to_string(registers_[static_cast<std::size_t>(n)]));
-  return text;
+  return model_.ConfigurationAnswer();
 }
 
 std::string SimulatedBoard::FirmwareAnswer() const {
   std::lock_guard lock(mutex_);
-  std::string text;
-  for (const auto& line : firmware_) text += Line(line);
-  return text;
+  return model_.FirmwareAnswer();
 }
 
 void SimulatedBoard::Serve() {
@@ -160,102 +134,28 @@ void SimulatedBoard::Serve() {
     }
     std::uint8_t byte;
     if (::read(master, &byte, 1) != 1) continue;
-    TakeByte(byte);
+    std::optional<BoardModel::Answer> answer;
+    {
+      std::lock_guard lock(mutex_);
+      answer = model_.Take(byte);
+    }
+    if (answer) Send(*answer);
   }
 }
 
-void SimulatedBoard::TakeByte(std::uint8_t byte) {
-  {
-    std::lock_guard lock(mutex_);
-    received_.push_back(byte);
-    if (inWrite_) {
-      writeBytes_ += static_cast<char>(byte);
-      // M, two digits of register, an optional "-", two digits of value.
-      std::size_t needed = !writeBytes_.empty() && writeBytes_.size() >= 3 && writeBytes_[2] == '-' ? 5 : 4;
-      if (writeBytes_.size() < needed) return;
-      inWrite_ = false;
-      const std::string& w = writeBytes_;
-      auto isDigits = [&w](std::size_t from, std::size_t count) {
-        for (std::size_t i = from; i < from + count; ++i)
-          if (w[i] < '0' || w[i] > '9') return false;
-        return true;
-      };
-      bool negative = needed == 5;
-      std::size_t valueAt = negative ? 3 : 2;
-      if (!isDigits(0, 2) || !isDigits(valueAt, 2)) return;
-      int number = (w[0] - '0') * 10 + (w[1] - '0');
-      int value = (w[valueAt] - '0') * 10 + (w[valueAt + 1] - '0');
-      if (number >= 1 && number <= kRegisterCount && number != behaviour_.ignoredRegister)
-        registers_[static_cast<std::size_t>(number)] = static_cast<std::int8_t>(negative ? -value : value);
-      return;
-    }
-    if (byte == 'M') {
-      inWrite_ = true;
-      writeBytes_.clear();
-      return;
-    }
-  }
-  if (byte == 'L') Answer(ConfigurationAnswer(), true);
-  if (byte == 'S') Answer(FirmwareAnswer(), false);
-}
-
-void SimulatedBoard::Answer(const std::string& normal, bool registerAnswer) {
-  ++answers_;
-  Behaviour b;
-  {
-    std::lock_guard lock(mutex_);
-    b = behaviour_;
-  }
-  if (b.mode == Mode::kSilent) return;
-
-  // Split into lines so the faults can be placed on a given line.
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < normal.size();) {
-    std::size_t end = normal.find('\n', start);
-    lines.push_back(normal.substr(start, end - start + 1));
-    start = end + 1;
-  }
-  // Register line k is answer line k + 2 (after the banner and the
-  // parameter-set line); the firmware answer has no such offset.
-  std::size_t faultAt = static_cast<std::size_t>(b.lines) + (registerAnswer ? 1 : 0);
-  if (faultAt < lines.size()) {
-    std::string& line = lines[faultAt];
-    int number = b.lines;
-    std::string value = line.substr(line.rfind(' ') + 1);
-    switch (b.mode) {
-      case Mode::kMalformedLine: line = "Register " + std::to_string(number) + "=" + value; break;
-      case Mode::kOverLongLine: line = std::string(60, 'R') + line.substr(line.find(' ')); break;
-      case Mode::kPromptInLine: line = "#$%&>" + line; break;
-      default: break;
-    }
-  }
-
-  std::string text;
-  if (b.mode == Mode::kNoise) {
-    std::minstd_rand random(static_cast<unsigned>(answers_.load()));
-    for (int i = 0; i < 40; ++i) {
-      auto c = static_cast<char>(random() % 256);
-      if (c == '\n' || c == '>') c = '~';
-      text += c;
-    }
-  }
-  std::size_t keep = lines.size();
-  if (b.mode == Mode::kCutAfterLines || b.mode == Mode::kHangUp)
-    keep = std::min(keep, static_cast<std::size_t>(std::max(b.lines, 0)));
-  for (std::size_t i = 0; i < keep; ++i) text += lines[i];
-
-  auto byteTime = b.mode == Mode::kSlow ? b.slowByteTime : b.byteTime;
-  auto next = Clock::now() + b.replyDelay;
-  for (char c : text)
-    if (!Transmit(static_cast<std::uint8_t>(c), byteTime, next)) return;
-  if (b.mode == Mode::kHangUp) {
+void SimulatedBoard::Send(const BoardModel::Answer& answer) {
+  auto next = std::chrono::steady_clock::now() + answer.delay;
+  for (char c : answer.bytes)
+    if (!Transmit(static_cast<std::uint8_t>(c), answer.byteTime, next)) return;
+  if (answer.hangUpAfter) {
     // Let the last bytes drain before the line drops.
     SleepUntil(next + std::chrono::milliseconds(5));
     HangUp();
   }
 }
 
-bool SimulatedBoard::Transmit(std::uint8_t byte, std::chrono::nanoseconds byteTime, Clock::time_point& next) {
+bool SimulatedBoard::Transmit(std::uint8_t byte, std::chrono::nanoseconds byteTime,
+                              std::chrono::steady_clock::time_point& next) {
   SleepUntil(next);
   if (stop_) return false;
   int master;

@@ -9,40 +9,18 @@
 #include <thread>
 #include <vector>
 
+#include "simulator/BoardModel.h"
+
 namespace vodaraded {
 
-enum class BoardMode {
-  kNormal,
-  kSilent,         // never answers
-  kSlow,           // bytes far slower than the line rate
-  kCutAfterLines,  // stops after `lines` lines of an answer
-  kNoise,          // a burst of line noise ahead of every answer
-  kMalformedLine,  // register line `lines` without blanks around "="
-  kOverLongLine,   // register line `lines` with a 60-character first word
-  kPromptInLine,   // a ">" prompt inside register line `lines`
-  kHangUp,         // closes the line after `lines` lines of an answer
-};
-
-struct BoardBehaviour {
-  BoardMode mode = BoardMode::kNormal;
-  int lines = 5;
-  // 10 bits a character at 38400 baud.
-  std::chrono::nanoseconds byteTime{260417};
-  std::chrono::nanoseconds slowByteTime{std::chrono::milliseconds(4)};
-  std::chrono::microseconds replyDelay{std::chrono::milliseconds(2)};
-  // A register the board does not take from "M" (0: it takes them all).
-  int ignoredRegister = 0;
-};
-
-// A flight-control board on a pseudo-terminal. It answers "L" with its
-// configuration, "M" by setting a register and "S" with its firmware
-// description, pacing every byte at the line's character time.
+// A flight-control board on a pseudo-terminal, served by a thread of its
+// own, pacing every byte of its answers at the line's character time.
 class SimulatedBoard {
  public:
   using Mode = BoardMode;
   using Behaviour = BoardBehaviour;
 
-  static constexpr int kRegisterCount = 27;
+  static constexpr int kRegisterCount = BoardModel::kRegisterCount;
 
   SimulatedBoard() : SimulatedBoard(Behaviour{}) {}
   explicit SimulatedBoard(Behaviour behaviour);
@@ -66,9 +44,8 @@ class SimulatedBoard {
 
   // Every byte received from the link, in order.
   std::vector<std::uint8_t> Received() const;
-  void ClearReceived();
   // How many "L" and "S" commands the board has answered (or begun to).
-  int AnswersStarted() const { return answers_.load(); }
+  int AnswersStarted() const;
 
   // The wire bytes of the answer to "L" or "S" in normal mode.
   std::string ConfigurationAnswer() const;
@@ -76,23 +53,13 @@ class SimulatedBoard {
 
  private:
   void Serve();
-  void Answer(const std::string& text, bool registerAnswer);
+  void Send(const BoardModel::Answer& answer);
   bool Transmit(std::uint8_t byte, std::chrono::nanoseconds byteTime,
                 std::chrono::steady_clock::time_point& next);
   void HangUp();
-  void TakeByte(std::uint8_t byte);
 
   mutable std::mutex mutex_;
-  Behaviour behaviour_;
-  std::array<std::int8_t, kRegisterCount + 1> registers_{};
-  int parameterSet_ = 1;
-  std::vector<std::string> firmware_;
-  std::vector<std::uint8_t> received_;
-  std::atomic<int> answers_{0};
-
-  // "M" command being received: its bytes after the letter.
-  bool inWrite_ = false;
-  std::string writeBytes_;
+  BoardModel model_;
 
   int master_ = -1;
   int slave_ = -1;  // held open so the line stays up while the link reopens

@@ -7,18 +7,25 @@
 #include <QLayout>
 #include <QStatusBar>
 
+#include "dialogs/AboutDialog.h"
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
+#include "dialogs/FirmwareInfoDialog.h"
+#include "dialogs/NeutralValuesDialog.h"
+#include "dialogs/PortChooserDialog.h"
+#include "dialogs/RadioReceiverDialog.h"
 #include "files/ChannelSetFile.h"
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
-#include "registers/CommandIds.h"
 #include "simulator/SimulatedBoard.h"
+#include "ui/CommandIds.h"
 #include "ui/ProgressWindow.h"
 
 namespace vodaraded {
 
 namespace {
+
+// How long a notice stays in the status line.
+constexpr int kNoticeMs = 15000;
 
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -46,7 +53,7 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   connect(panel_, &ParameterPanel::Command, this, [this](int id) { Dispatch(id); });
   panel_->SetInitialTexts();
   panel_->SetPaintedHook([this] {
-    if (!allowPowerOff_) services_.idle.ResetIdleTimer();
+    if (!options_.allowPowerOff) services_.idle.ResetIdleTimer();
   });
 
   portLabel_ = new QLabel(this);
@@ -80,15 +87,15 @@ void MainWindow::BuildMenus() {
   tools->setObjectName(ControlName(ids::kToolsMenu));
   add(tools, "About", ids::kAbout, QKeySequence(Qt::CTRL | Qt::Key_A));
   add(tools, "Options", ids::kOptions, QKeySequence(Qt::CTRL | Qt::Key_O));
-  add(tools, "Receiver", ids::kReceiver);
+  add(tools, "Receiver", ids::kRadioReceiver);
   add(tools, "Neutral", ids::kNeutral);
   add(tools, "Show Ivokar infos", ids::kFirmwareInfo);
   add(tools, "Port...", ids::kChoosePort);
 
   // Ctrl+Q and Ctrl+Backspace close the window, wherever the focus is in
   // it; inside a box, the box's own editing keys come first.
-  for (auto [key, id] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Q), ids::kOk},
-                         std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backspace), ids::kCancel}}) {
+  for (auto [key, id] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Q), ids::kCloseByCtrlQ},
+                         std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backspace), ids::kCloseByCtrlBackspace}}) {
     auto* action = new QAction(this);
     action->setObjectName(QStringLiteral("shortcut%1").arg(id));
     action->setShortcut(key);
@@ -99,24 +106,24 @@ void MainWindow::BuildMenus() {
 
 bool MainWindow::Dispatch(int id) {
   switch (id) {
-    case ids::kOk:
-    case ids::kCancel:
+    case ids::kCloseByCtrlQ:
+    case ids::kCloseByCtrlBackspace:
     case ids::kQuit: close(); break;
     case ids::kReadButton: ReadPicConfig(); break;
     case ids::kWriteButton: WritePicConfig(); break;
     case ids::kSave: SaveChannelSetCommand(); break;
     case ids::kLoad: LoadChannelSetCommand(); break;
     case ids::kAbout: RunDialog<AboutDialog>(); break;
-    case ids::kOptions: RunDialog<OptionsDialog>(allowPowerOff_); break;
-    case ids::kReceiver: RunDialog<ReceiverDialog>(); break;
+    case ids::kOptions: ShowOptions(); break;
+    case ids::kRadioReceiver: RunDialog<RadioReceiverDialog>(); break;
     case ids::kNeutral: RunDialog<NeutralValuesDialog>(); break;
     case ids::kFirmwareInfo: ShowFirmwareInfo(); break;
     case ids::kChoosePort: ChoosePort(); break;
     default:
       if (id >= ids::kFirstBox && id <= ids::kLastBox) {
-        panel_->BoxChanged(id, services_.registers);
+        panel_->BoxChanged(id);
       } else if (id >= ids::kFirstToggle && id <= ids::kLastToggle) {
-        panel_->TogglePressed(id, services_.registers);
+        panel_->TogglePressed(id);
       } else {
         return false;
       }
@@ -145,20 +152,20 @@ void MainWindow::ReadPicConfig() {
   if (result.complete) panel_->RefreshPanel();
   if (!result.complete && !result.sendFailed) {
     services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
-                               std::to_string(result.registersReceived) +
-                                   " registres sur 27 recus ; le panneau n'a pas change");
+                               std::to_string(result.registersReceived) + " of " + std::to_string(kRegisterCount) +
+                                   " registers received; the panel is unchanged");
   }
 }
 
 void MainWindow::WritePicConfig() {
   auto result = WithProgress(ProgressWindow::Kind::kWriting, [this](const Progress& progress) {
     services_.link.ClearLineReady();
-    return WriteConfiguration(services_.link, services_.registers, services_.clock, progress);
+    return WriteConfiguration(services_.link, services_.registers, progress);
   });
   panel_->RecolourBoxes();
   if (!result.outOfRange.empty()) {
     services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.outOfRange), "Erreur",
-                               "rien n'a ete envoye a la carte");
+                               "nothing was sent to the board");
   }
 }
 
@@ -174,17 +181,38 @@ void MainWindow::LoadChannelSetCommand() {
   if (!path) return;
   rememberedFile_ = *path;
   auto result = LoadChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
-  if (result.status == LoadResult::Status::kNotChannelSet) {
-    services_.errors.ShowError("fichier ivk invalide", "Erreur",
-                               LocalPath(*path) + ": la premiere ligne n'est pas " + kChannelSetHeader);
+  if (result.status == LoadResult::Status::kNotChannelSet)
+    services_.errors.ShowError("fichier ivk invalide", "Erreur", FailureDetail(LocalPath(*path), result.error));
+  if (!result.Loaded()) return;
+  panel_->RefreshPanel();
+  // A value takes its low eight bits, as the file format wants; the user
+  // learns where that is not what the file says.
+  QStringList wrapped;
+  for (int n : result.Wrapped()) {
+    wrapped << QStringLiteral("%1 (%2 -> %3)")
+                   .arg(n)
+                   .arg(result.written[static_cast<std::size_t>(n)])
+                   .arg(static_cast<int>(services_.registers.working.Get(n)));
   }
-  if (result.Loaded()) panel_->RefreshPanel();
+  if (!wrapped.isEmpty()) {
+    statusBar()->showMessage(QStringLiteral("valeurs ramenees sur huit bits : registres ") +
+                                 wrapped.join(QStringLiteral(", ")),
+                             kNoticeMs);
+  }
 }
 
 template <typename Dialog, typename... Arguments>
 void MainWindow::RunDialog(Arguments&&... arguments) {
   Dialog dialog(std::forward<Arguments>(arguments)..., this);
   dialog.exec();
+}
+
+void MainWindow::ShowOptions() {
+  OptionsDialog dialog(options_, this);
+  // Each change takes effect at once: the repaints read the option.
+  connect(&dialog, &OptionsDialog::Changed, this, [this, &dialog] { options_ = dialog.Chosen(); });
+  dialog.exec();
+  options_ = dialog.Chosen();
 }
 
 void MainWindow::ShowFirmwareInfo() {
@@ -203,15 +231,15 @@ void MainWindow::ShowFirmwareInfo() {
 void MainWindow::ChoosePort() {
   const std::string& device = services_.link.Device();
   bool onSimulated = simulatedBoard_ && simulatedBoard_->DevicePath() == device;
-  QString current = onSimulated ? QString::fromLatin1(kSimulatedPortName) : QString::fromStdString(device);
+  PortChoice current{onSimulated, onSimulated ? QString() : QFile::decodeName(QByteArray::fromStdString(device))};
   PortChooserDialog dialog(ListSerialPorts(), current, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  QString chosen = dialog.ChosenDevice();
-  if (chosen == QString::fromLatin1(kSimulatedPortName)) {
+  PortChoice chosen = dialog.Chosen();
+  if (chosen.simulated) {
     OpenSimulatedBoard();
     return;
   }
-  OpenPort(LocalPath(chosen));
+  OpenPort(LocalPath(chosen.device));
   simulatedBoard_.reset();
   portLabel_->setText(PortStatus());
 }
@@ -228,7 +256,7 @@ bool MainWindow::OpenSimulatedBoard() {
   if (!simulatedBoard_->Started()) {
     portLabel_->setText(PortStatus());
     services_.errors.ShowError("incapable d'ouvrir le port serie Com1", "Erreur",
-                               "carte simulee : " + simulatedBoard_->Error());
+                               "simulated board: " + simulatedBoard_->Error());
     return false;
   }
   return OpenPort(simulatedBoard_->DevicePath());

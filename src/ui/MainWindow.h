@@ -8,7 +8,9 @@
 
 #include "link/SerialLink.h"
 #include "registers/RegisterTable.h"
-#include "ui/Desktop.h"
+#include "dialogs/OptionsDialog.h"
+#include "ui/FileChooser.h"
+#include "ui/IdleTimer.h"
 #include "ui/ParameterPanel.h"
 #include "ui/ProgressWindow.h"
 
@@ -22,7 +24,6 @@ struct MainWindowServices {
   RegisterSet& registers;
   SerialLink& link;
   ErrorSink& errors;
-  Clock& clock;
   IdleTimer& idle;
   FileChooser& files;
 };
@@ -47,8 +48,8 @@ class MainWindow : public QMainWindow {
   QString PortStatus() const;
 
   ParameterPanel* Panel() const { return panel_; }
-  bool AllowPowerOff() const { return allowPowerOff_; }
-  void SetAllowPowerOff(bool allow) { allowPowerOff_ = allow; }
+  bool AllowPowerOff() const { return options_.allowPowerOff; }
+  void SetAllowPowerOff(bool allow) { options_.allowPowerOff = allow; }
   const QString& RememberedFile() const { return rememberedFile_; }
 
  protected:
@@ -66,6 +67,7 @@ class MainWindow : public QMainWindow {
   // Runs a modal dialog owned by the window; the repaint follows in Dispatch.
   template <typename Dialog, typename... Arguments>
   void RunDialog(Arguments&&... arguments);
+  void ShowOptions();
   void ShowFirmwareInfo();
   void ChoosePort();
   void ShutDown();
@@ -74,7 +76,7 @@ class MainWindow : public QMainWindow {
   MainWindowServices services_;
   ParameterPanel* panel_;
   QLabel* portLabel_;
-  bool allowPowerOff_ = true;
+  Options options_;
   bool shutDown_ = false;
   QString rememberedFile_;
   std::unique_ptr<SimulatedBoard> simulatedBoard_;

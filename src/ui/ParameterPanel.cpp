@@ -7,76 +7,15 @@
 #include <cmath>
 
 #include "dialogs/Controls.h"
-#include "registers/CommandIds.h"
+#include "ui/PanelGeometry.h"
 
 namespace vodaraded {
 
 namespace {
 
-// Caption rows at the reference font: the first data line sits at h, the
-// others at multiples of s = h + 2.
-constexpr int kH = ParameterPanel::kReferenceFontHeight;
-constexpr int kS = kH + 2;
+using namespace geometry;
 
-enum class CaptionKind { kFixed, kParameterSet, kVoltage };
-
-struct CaptionSpec {
-  int x, y;
-  const char* text;
-  int room;  // reference pixels to the next thing on its row
-  CaptionKind kind = CaptionKind::kFixed;
-};
-
-const CaptionSpec kCaptions[] = {
-    {0, 0, "parameter set: %d", 107, CaptionKind::kParameterSet},
-    {107, 0, "ROLL", 46},
-    {153, 0, "PITCH", 48},
-    {201, 0, "YAW", 39},
-    {2, kH, "Proportional", 97},
-    {2, 2 * kS, "Integral", 97},
-    {2, 3 * kS, "Differential", 97},
-    {2, 4 * kS, "Limiter", 97},
-    {2, 5 * kS, "integral-limit", 97},
-    {2, 6 * kS, "horizontal-offset", 97},
-    {2, 7 * kS, "ACC-mix", 73},
-    {75, 7 * kS, "left/right", 60},
-    {135, 7 * kS, "fore/aft", 55},
-    {190, 7 * kS, "up/down", 50},
-    {2, 12 * kS, "Impulse cycle", 75},
-    {125, 12 * kS, "Throttle idle", 68},
-    {2, 13 * kS, "factor for the camera", 126},
-    {2, 14 * kS, "compass", 49},
-    {106, 14 * kS, "Low Batt", 53},
-    {206, 14 * kS, "%2.1fV", 34, CaptionKind::kVoltage},
-};
-
-// The widest texts the variable captions can take.
-constexpr const char* kWidestParameterSet = "parameter set: 255";
-constexpr const char* kWidestVoltage = "-27.8V";
-
-struct ControlSpec {
-  int id;
-  int x, y, width, height;
-  const char* caption;
-};
-
-// Toggle places by bit; ids and captions come from the flag table.
-struct TogglePlace {
-  int x, y, width, height;
-};
-constexpr TogglePlace kTogglePlaces[] = {
-    {0, 144, 90, 16}, {90, 144, 96, 16}, {190, 144, 90, 16}, {0, 160, 230, 16}, {0, 176, 160, 16},
-};
-
-const ControlSpec kButtons[] = {
-    {ids::kReadButton, 5, 245, 110, 20, "Read PIC Config"},
-    {ids::kWriteButton, 125, 245, 110, 20, "Write PIC Config"},
-};
-
-constexpr int kBoxWidth = 45, kBoxHeight = 17, kSpinnerWidth = 20;
-constexpr int kPanelWidth = 240, kPanelHeight = 265;
-
-QString CaptionText(const CaptionSpec& caption, const RegisterSet& registers) {
+QString CaptionText(const CaptionPlace& caption, const RegisterSet& registers) {
   switch (caption.kind) {
     case CaptionKind::kParameterSet: return QStringLiteral("parameter set: %1").arg(registers.parameterSet);
     case CaptionKind::kVoltage:
@@ -92,7 +31,7 @@ FlagToggle::FlagToggle(int toggleId, const QString& caption, QWidget* parent) : 
   setObjectName(ControlName(toggleId));
 }
 
-ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
+ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
     : QWidget(parent), registers_(registers) {
   setObjectName(QStringLiteral("ParameterPanel"));
   setAutoFillBackground(true);
@@ -101,7 +40,7 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
   colours.setColor(QPalette::WindowText, Qt::black);
   setPalette(colours);
 
-  for (const auto& layout : BoxCreationOrder()) {
+  for (const auto& layout : geometry::Boxes()) {
     const RegisterInfo& info = layout.Info();
     auto* box = new RegisterBox(info.boxId, info.low, info.high, this);
     boxes_[info.boxId] = box;
@@ -113,7 +52,7 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
     toggles_[flag.toggleId] = toggle;
     connect(toggle, &QCheckBox::clicked, this, [this, id = flag.toggleId] { emit Command(id); });
   }
-  for (const auto& spec : kButtons) {
+  for (const auto& spec : geometry::Buttons()) {
     auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
     button->setObjectName(ControlName(spec.id));
     button->setAutoDefault(false);
@@ -128,11 +67,11 @@ int ParameterPanel::Y(int reference) const { return static_cast<int>(std::lround
 
 void ParameterPanel::Layout() {
   QFontMetrics metrics(font());
-  scaleY_ = static_cast<double>(metrics.height()) / kH;
+  scaleY_ = static_cast<double>(metrics.height()) / kReferenceFontHeight;
   // Widen the grid where a caption, toggle or button would not fit its room
   // in this font, so every text stays whole and beside its box.
   double needed = scaleY_;
-  for (const auto& caption : kCaptions) {
+  for (const auto& caption : geometry::Captions()) {
     const char* widest = caption.kind == CaptionKind::kParameterSet ? kWidestParameterSet
                          : caption.kind == CaptionKind::kVoltage    ? kWidestVoltage
                                                                     : caption.text;
@@ -140,28 +79,29 @@ void ParameterPanel::Layout() {
   }
   for (const auto& flag : Flags())
     needed = std::max(needed, static_cast<double>(toggles_.at(flag.toggleId)->sizeHint().width()) /
-                                  kTogglePlaces[flag.bit].width);
-  for (const auto& spec : kButtons)
-    needed = std::max(needed, static_cast<double>(buttons_.at(spec.id)->sizeHint().width()) / spec.width);
+                                  geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)].width);
+  for (const auto& spec : geometry::Buttons())
+    needed = std::max(needed, static_cast<double>(buttons_.at(spec.id)->sizeHint().width()) / spec.rect.width);
   // Room for "-128" beside the spinner.
   needed = std::max(needed, (metrics.horizontalAdvance(QStringLiteral("-128")) + 6.0) / (kBoxWidth - kSpinnerWidth));
   scaleX_ = needed;
 
-  for (const auto& layout : BoxCreationOrder()) {
+  for (const auto& layout : geometry::Boxes()) {
     auto* box = boxes_.at(layout.Info().boxId);
     box->setGeometry(X(layout.x), Y(layout.y), X(kBoxWidth), Y(kBoxHeight));
     box->SetSpinnerWidth(X(kSpinnerWidth));
   }
   int right = X(kPanelWidth), bottom = Y(kPanelHeight);
   for (const auto& flag : Flags()) {
-    const TogglePlace& place = kTogglePlaces[flag.bit];
+    const geometry::Rect& place = geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)];
     QRect area(X(place.x), Y(place.y), X(place.width), Y(place.height));
     toggles_.at(flag.toggleId)->setGeometry(area);
     right = std::max(right, area.right() + 1);
   }
-  for (const auto& spec : kButtons) {
+  for (const auto& spec : geometry::Buttons()) {
     auto* button = buttons_.at(spec.id);
-    QRect area(X(spec.x), Y(spec.y), X(spec.width), std::max(Y(spec.height), button->sizeHint().height()));
+    QRect area(X(spec.rect.x), Y(spec.rect.y), X(spec.rect.width),
+               std::max(Y(spec.rect.height), button->sizeHint().height()));
     button->setGeometry(area);
     bottom = std::max(bottom, area.bottom() + 1 + Y(4));
   }
@@ -176,7 +116,7 @@ void ParameterPanel::changeEvent(QEvent* event) {
 std::vector<ParameterPanel::CaptionPlace> ParameterPanel::Captions() const {
   QFontMetrics metrics(font());
   std::vector<CaptionPlace> places;
-  for (const auto& caption : kCaptions) {
+  for (const auto& caption : geometry::Captions()) {
     QString text = CaptionText(caption, registers_);
     places.push_back({text, QRect(X(caption.x), Y(caption.y), X(caption.room), metrics.height()),
                       metrics.horizontalAdvance(text)});
@@ -199,26 +139,26 @@ void ParameterPanel::paintEvent(QPaintEvent* event) {
 }
 
 void ParameterPanel::SetInitialTexts() {
-  for (const auto& layout : BoxCreationOrder())
+  for (const auto& layout : geometry::Boxes())
     if (layout.initialFromSent)
       boxes_.at(layout.Info().boxId)->setText(QString::number(registers_.sent.Get(layout.registerNumber)));
 }
 
-void ParameterPanel::BoxChanged(int boxId, RegisterSet& registers) {
+void ParameterPanel::BoxChanged(int boxId) {
   auto number = RegisterForBox(boxId);
   auto* box = Box(boxId);
   if (!number || !box) return;
-  registers.working.Set(*number, box->Value());
-  box->SetAgreesWithSent(registers.working.Get(*number) == registers.sent.Get(*number));
+  registers_.working.Set(*number, box->Value());
+  box->SetAgreesWithSent(registers_.working.Get(*number) == registers_.sent.Get(*number));
   update();  // the voltage caption follows register 18
 }
 
-void ParameterPanel::TogglePressed(int toggleId, RegisterSet& registers) {
+void ParameterPanel::TogglePressed(int toggleId) {
   auto bit = BitForToggle(toggleId);
   auto* toggle = Toggle(toggleId);
   if (!bit || !toggle) return;
-  int flags = static_cast<std::uint8_t>(registers.working.Get(kFlagsRegister)) ^ (1 << *bit);
-  registers.working.Set(kFlagsRegister, flags);
+  int flags = static_cast<std::uint8_t>(registers_.working.Get(kFlagsRegister)) ^ (1 << *bit);
+  registers_.working.Set(kFlagsRegister, flags);
   bool set = (flags >> *bit) & 1;
   toggle->setChecked(set);
   toggle->setText(QString::fromLatin1(FlagCaption(Flags()[static_cast<std::size_t>(*bit)], set)));
@@ -227,7 +167,8 @@ void ParameterPanel::TogglePressed(int toggleId, RegisterSet& registers) {
 
 void ParameterPanel::RefreshPanel() {
   const RegisterTable& working = registers_.working;
-  for (int n = 1; n <= 15; ++n) Box(*BoxForRegister(n))->setText(QString::number(working.Get(n)));
+  for (const auto& place : geometry::Boxes())
+    boxes_.at(place.Info().boxId)->setText(QString::number(working.Get(place.registerNumber)));
   int flags = static_cast<std::uint8_t>(working.Get(kFlagsRegister));
   for (const auto& flag : Flags()) {
     bool set = (flags >> flag.bit) & 1;
@@ -235,7 +176,6 @@ void ParameterPanel::RefreshPanel() {
     toggle->setChecked(set);
     toggle->setText(QString::fromLatin1(FlagCaption(flag, set)));
   }
-  for (int n : {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}) Box(*BoxForRegister(n))->setText(QString::number(working.Get(n)));
   RecolourBoxes();
   update();
 }

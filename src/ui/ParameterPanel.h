@@ -29,17 +29,15 @@ class FlagToggle : public QCheckBox {
 class ParameterPanel : public QWidget {
   Q_OBJECT
  public:
-  // The grid is drawn for a font this many pixels high.
-  static constexpr int kReferenceFontHeight = 14;
-
-  ParameterPanel(const RegisterSet& registers, QWidget* parent);
+  // The panel edits the working table of `registers`, which outlives it.
+  ParameterPanel(RegisterSet& registers, QWidget* parent);
 
   // Box texts as at window creation: the sent table's value for the boxes
   // that show one, the others empty.
   void SetInitialTexts();
   // Box change and toggle press, on the working table.
-  void BoxChanged(int boxId, RegisterSet& registers);
-  void TogglePressed(int toggleId, RegisterSet& registers);
+  void BoxChanged(int boxId);
+  void TogglePressed(int toggleId);
   // Writes the working table into every box and toggle.
   void RefreshPanel();
   void RecolourBoxes();
@@ -56,8 +54,6 @@ class ParameterPanel : public QWidget {
     int textWidth;
   };
   std::vector<CaptionPlace> Captions() const;
-  double ScaleX() const { return scaleX_; }
-  double ScaleY() const { return scaleY_; }
 
   // Called after every paint; the main window keeps the desktop awake there.
   void SetPaintedHook(std::function<void()> hook) { painted_ = std::move(hook); }
@@ -74,7 +70,7 @@ class ParameterPanel : public QWidget {
   int X(int reference) const;
   int Y(int reference) const;
 
-  const RegisterSet& registers_;
+  RegisterSet& registers_;
   std::map<int, RegisterBox*> boxes_;
   std::vector<RegisterBox*> boxOrder_;
   std::map<int, FlagToggle*> toggles_;

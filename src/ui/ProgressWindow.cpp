@@ -3,11 +3,15 @@
 #include <QPixmap>
 
 #include "dialogs/Controls.h"
-#include "registers/CommandIds.h"
+#include "registers/RegisterTable.h"
 
 namespace vodaraded {
 
 namespace {
+
+// The progress pictures' resource ids.
+constexpr int kReadingPicture = 119;
+constexpr int kWritingPicture = 120;
 
 struct Template {
   const char* caption;
@@ -16,9 +20,9 @@ struct Template {
   QRect frame, textArea, pictureArea;  // dialog units
 };
 
-const Template kReading{"Reading PIC", "Reading PIC values", ids::kReadingPicture,
+const Template kReading{"Reading PIC", "Reading PIC values", kReadingPicture,
                         QRect(20, 50, 99, 49), QRect(18, 34, 63, 8), QRect(33, 7, 33, 35)};
-const Template kWriting{"Wrting PIC", "Writing PIC values", ids::kWritingPicture,
+const Template kWriting{"Wrting PIC", "Writing PIC values", kWritingPicture,
                         QRect(20, 50, 105, 52), QRect(23, 37, 60, 8), QRect(35, 7, 32, 30)};
 constexpr int kCountLineHeight = 10;
 
@@ -32,11 +36,11 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
   setModal(false);
   DialogUnits units(fontMetrics());
 
-  text_ = new QLabel(QString::fromLatin1(t.text), this);
+  auto* text = new QLabel(QString::fromLatin1(t.text), this);
   QRect textArea = units.Rect(t.textArea.x(), t.textArea.y(), t.textArea.width(), t.textArea.height());
-  textArea.setWidth(std::max(textArea.width(), text_->sizeHint().width()));
-  textArea.setHeight(std::max(textArea.height(), text_->sizeHint().height()));
-  text_->setGeometry(textArea);
+  textArea.setWidth(std::max(textArea.width(), text->sizeHint().width()));
+  textArea.setHeight(std::max(textArea.height(), text->sizeHint().height()));
+  text->setGeometry(textArea);
 
   // The picture keeps its own proportions and stays clear of the text.
   QPixmap pixmap(QStringLiteral(":/pictures/%1.png").arg(t.picture));
@@ -60,11 +64,10 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
 }
 
 void ProgressWindow::SetRegistersDone(int done) {
-  count_->setText(QStringLiteral("%1 / 27").arg(done));
+  count_->setText(QStringLiteral("%1 / %2").arg(done).arg(kRegisterCount));
   if (isVisible()) repaint();
 }
 
 QString ProgressWindow::CountText() const { return count_->text(); }
-QString ProgressWindow::Text() const { return text_->text(); }
 
 }  // namespace vodaraded

@@ -14,13 +14,11 @@ class ProgressWindow : public QDialog {
   enum class Kind { kReading, kWriting };
   ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin);
 
-  // Shows how many of the 27 registers are done, painted at once.
+  // Shows how many of the registers are done, painted at once.
   void SetRegistersDone(int done);
   QString CountText() const;
-  QString Text() const;
 
  private:
-  QLabel* text_;
   QLabel* count_;
 };
 

@@ -22,7 +22,7 @@ RegisterBox::RegisterBox(int boxId, int low, int high, QWidget* parent)
     : QLineEdit(parent), boxId_(boxId), low_(low), high_(high) {
   setObjectName(ControlName(boxId));
   setFrame(false);  // a one-pixel sunken edge is drawn instead, so the text fits the row
-  setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,3}"), this));
+  setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,3}")), this));
   setMaxLength(4);
   setFocusPolicy(Qt::StrongFocus);
   QPalette colours = palette();
@@ -48,7 +48,6 @@ void RegisterBox::Step(int direction) {
 }
 
 void RegisterBox::SetAgreesWithSent(bool agrees) {
-  agrees_ = agrees;
   QPalette colours = palette();
   colours.setColor(QPalette::Text, agrees ? kGreen : kRed);
   setPalette(colours);

@@ -20,7 +20,6 @@ class RegisterBox : public QLineEdit {
   void Step(int direction);
   // Green when the register equals what was last written, else red.
   void SetAgreesWithSent(bool agrees);
-  bool AgreesWithSent() const { return agrees_; }
   void SetSpinnerWidth(int width);
   QRect UpButtonRect() const;
   QRect DownButtonRect() const;
@@ -38,7 +37,6 @@ class RegisterBox : public QLineEdit {
   int boxId_;
   int low_, high_;
   int spinnerWidth_ = 20;
-  bool agrees_ = true;
   int held_ = 0;  // +1 or -1 while a spinner button is held down
   QTimer repeat_;
 };

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "cli/CliDocs.h"
+#include "files/StandardStreams.h"
 #include "link/PortListing.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
 
 namespace {
@@ -28,6 +30,7 @@ bool HaveDisplay(const std::vector<std::string>& qtArguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vodaraded::OpenStandardStreams();
   using namespace vodaraded;
   constexpr int kExitNoDisplay = 1;
 
@@ -72,10 +75,9 @@ int main(int argc, char** argv) {
   RegisterSet registers;
   MessageBoxSink errors;
   SerialLink link(errors);
-  SystemClock clock;
   ScreenSaverIdleTimer idle;
   QtFileChooser files;
-  MainWindow window({registers, link, errors, clock, idle, files});
+  MainWindow window({registers, link, errors, idle, files});
   QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
     window.showNormal();
     window.raise();

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VirtualTime.h"
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
+#include "dialogs/DialogIds.h"
+#include "dialogs/FirmwareInfoDialog.h"
 #include "link/BoardCommands.h"
 #include "link/SerialLink.h"
-#include "registers/CommandIds.h"
-#include "simulator/SimulatedBoard.h"
 
 namespace vodaraded {
 namespace {
@@ -50,17 +50,17 @@ TEST(FirmwareInfoDialog, ShowsEachLineWholeInItsBoxAndLeavesTheLastEmpty) {
   EXPECT_LE(box->geometry().right(), dialog.width());
 }
 
+// The dialog fed from a board's answer, in virtual time.
 class FirmwareFromBoard : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(link.OpenPort("/dev/ttyVIRTUAL")); }
   test::RecordingSink errors;
-  SerialLink link{errors};
+  test::VirtualBoard board;
+  SerialLink link{errors, board.port, board.clock};
 };
 
 TEST_F(FirmwareFromBoard, ShowsLinesTwoToSevenOfTheAnswer) {
-  SimulatedBoard board;
-  ASSERT_TRUE(board.Started()) << board.Error();
-  board.SetFirmwareLines({"banner", "PIC firmware 2.3", "second", "third", "fourth", "fifth", "sixth", "not shown"});
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+  board.model.SetFirmwareLines({"banner", "PIC firmware 2.3", "second", "third", "fourth", "fifth", "sixth", "not shown"});
   FirmwareInfoDialog dialog(QueryFirmwareInfo(link).lines, nullptr);
   const std::vector<QString> expected = {"PIC firmware 2.3", "second", "third", "fourth", "fifth", "sixth", ""};
   EXPECT_EQ(BoxTexts(dialog), expected);
@@ -68,11 +68,9 @@ TEST_F(FirmwareFromBoard, ShowsLinesTwoToSevenOfTheAnswer) {
 }
 
 TEST_F(FirmwareFromBoard, ASilentBoardGivesEmptyBoxes) {
-  SimulatedBoard::Behaviour silent;
-  silent.mode = SimulatedBoard::Mode::kSilent;
-  SimulatedBoard board(silent);
-  ASSERT_TRUE(board.Started()) << board.Error();
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+  BoardBehaviour silent;
+  silent.mode = BoardMode::kSilent;
+  board.model.SetBehaviour(silent);
   FirmwareInfoDialog dialog(QueryFirmwareInfo(link).lines, nullptr);
   EXPECT_EQ(BoxTexts(dialog), std::vector<QString>(7));
   EXPECT_TRUE(errors.messages.empty());

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
-#include "registers/CommandIds.h"
+#include "dialogs/DialogIds.h"
+#include "dialogs/PortChooserDialog.h"
 
 namespace vodaraded {
 namespace {
@@ -17,8 +17,11 @@ const std::vector<PortEntry> kPorts = {
     {"/dev/ttyS0", ""},
 };
 
+const PortChoice kSimulated{true, {}};
+PortChoice Device(const QString& path) { return {false, path}; }
+
 struct Chooser {
-  explicit Chooser(const QString& current) : dialog(kPorts, current, nullptr) { dialog.show(); }
+  explicit Chooser(const PortChoice& current) : dialog(kPorts, current, nullptr) { dialog.show(); }
   QListWidget* List() { return FindControl<QListWidget>(&dialog, ids::kPortList); }
   QLineEdit* Path() { return FindControl<QLineEdit>(&dialog, ids::kPortPath); }
   QPushButton* Ok() { return FindControl<QPushButton>(&dialog, ids::kOk); }
@@ -30,7 +33,7 @@ struct Chooser {
 };
 
 TEST(PortChooserDialog, ListsThePortsWithTheirAdaptersAndTheSimulatedBoard) {
-  Chooser chooser{QString()};
+  Chooser chooser{PortChoice{}};
   EXPECT_EQ(chooser.dialog.windowTitle(), QStringLiteral("Port serie"));
   QListWidget* list = chooser.List();
   ASSERT_NE(list, nullptr);
@@ -42,56 +45,56 @@ TEST(PortChooserDialog, ListsThePortsWithTheirAdaptersAndTheSimulatedBoard) {
   // Nothing chosen yet: nothing to confirm.
   EXPECT_FALSE(chooser.Ok()->isEnabled());
 
-  const QString devices[] = {QString::fromStdString(kPorts[0].device), QStringLiteral("/dev/ttyS0"),
-                             QString::fromLatin1(kSimulatedPortName)};
+  const PortChoice choices[] = {Device(QString::fromStdString(kPorts[0].device)), Device(QStringLiteral("/dev/ttyS0")),
+                                kSimulated};
   for (int row = 0; row < 3; ++row) {
     chooser.ClickRow(row);
-    EXPECT_EQ(chooser.dialog.ChosenDevice(), devices[row]);
+    EXPECT_EQ(chooser.dialog.Chosen(), choices[row]);
     EXPECT_TRUE(chooser.Ok()->isEnabled());
   }
 }
 
 TEST(PortChooserDialog, PreselectsTheCurrentPort) {
   struct Case {
-    QString current;
+    PortChoice current;
     int selectedRow;  // -1: shown in the path field instead
   };
   const Case cases[] = {
-      {QStringLiteral("/dev/ttyS0"), 1},
-      {QString::fromLatin1(kSimulatedPortName), 2},
-      {QStringLiteral("/dev/ttyACM0"), -1},
+      {Device(QStringLiteral("/dev/ttyS0")), 1},
+      {kSimulated, 2},
+      {Device(QStringLiteral("/dev/ttyACM0")), -1},
   };
   for (const auto& c : cases) {
     Chooser chooser(c.current);
-    SCOPED_TRACE(c.current.toStdString());
+    SCOPED_TRACE(c.current.device.toStdString());
     const auto selected = chooser.List()->selectedItems();
     if (c.selectedRow < 0) {
       EXPECT_TRUE(selected.isEmpty());
-      EXPECT_EQ(chooser.Path()->text(), c.current);
+      EXPECT_EQ(chooser.Path()->text(), c.current.device);
     } else {
       ASSERT_EQ(selected.size(), 1);
       EXPECT_EQ(chooser.List()->row(selected[0]), c.selectedRow);
       EXPECT_TRUE(chooser.Path()->text().isEmpty());
     }
-    EXPECT_EQ(chooser.dialog.ChosenDevice(), c.current);
+    EXPECT_EQ(chooser.dialog.Chosen(), c.current);
     EXPECT_TRUE(chooser.Ok()->isEnabled());
   }
 }
 
 TEST(PortChooserDialog, ATypedPathWinsOverTheListUntilAnEntryIsPicked) {
-  Chooser chooser(QStringLiteral("/dev/ttyS0"));
+  Chooser chooser(Device(QStringLiteral("/dev/ttyS0")));
   QTest::keyClicks(chooser.Path(), QStringLiteral(" /dev/ttyUSB3 "));
   EXPECT_TRUE(chooser.List()->selectedItems().isEmpty());
-  EXPECT_EQ(chooser.dialog.ChosenDevice(), QStringLiteral("/dev/ttyUSB3"));
+  EXPECT_EQ(chooser.dialog.Chosen(), Device(QStringLiteral("/dev/ttyUSB3")));
 
   QTest::mouseClick(chooser.Ok(), Qt::LeftButton);
   EXPECT_EQ(chooser.dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(chooser.dialog.ChosenDevice(), QStringLiteral("/dev/ttyUSB3"));
+  EXPECT_EQ(chooser.dialog.Chosen(), Device(QStringLiteral("/dev/ttyUSB3")));
 
   chooser.dialog.show();
   chooser.ClickRow(2);
   EXPECT_TRUE(chooser.Path()->text().isEmpty());
-  EXPECT_EQ(chooser.dialog.ChosenDevice(), QString::fromLatin1(kSimulatedPortName));
+  EXPECT_EQ(chooser.dialog.Chosen(), kSimulated);
 
   // Clearing the field again leaves nothing chosen only if no entry is.
   chooser.List()->clearSelection();

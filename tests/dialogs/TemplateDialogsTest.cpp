@@ -13,9 +13,13 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/AboutDialog.h"
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
-#include "registers/CommandIds.h"
+#include "dialogs/DialogIds.h"
+#include "dialogs/FirmwareInfoDialog.h"
+#include "dialogs/NeutralValuesDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/RadioReceiverDialog.h"
 
 namespace vodaraded {
 namespace {
@@ -42,7 +46,6 @@ int ExecWhile(QDialog& dialog, std::function<void()> action) {
 
 TEST(TemplateDialogs, AreModalOwnedNormallySizedAndHoldTheirItems) {
   QMainWindow owner;
-  bool option = true;
   struct Case {
     const char* caption;
     std::function<std::unique_ptr<QDialog>()> make;
@@ -50,8 +53,8 @@ TEST(TemplateDialogs, AreModalOwnedNormallySizedAndHoldTheirItems) {
   };
   const Case cases[] = {
       {"A propos d'Vodaraded", [&] { return std::make_unique<AboutDialog>(&owner); }, ids::kOk},
-      {"Dialog", [&] { return std::make_unique<OptionsDialog>(option, &owner); }, ids::kOk},
-      {"RECEIVER", [&] { return std::make_unique<ReceiverDialog>(&owner); }, ids::kOk},
+      {"Dialog", [&] { return std::make_unique<OptionsDialog>(Options{}, &owner); }, ids::kOk},
+      {"RECEIVER", [&] { return std::make_unique<RadioReceiverDialog>(&owner); }, ids::kOk},
       {"Neutral values", [&] { return std::make_unique<NeutralValuesDialog>(&owner); }, ids::kCancel},
       {"Ivokar software PIC version",
        [&] { return std::make_unique<FirmwareInfoDialog>(std::array<std::string, 6>{}, &owner); }, ids::kOk},
@@ -99,43 +102,37 @@ TEST(AboutDialog, ShowsThePictureAndTheCreditsOnly) {
 
 TEST(OptionsDialog, TheCheckBoxShowsTheOption) {
   for (bool option : {true, false}) {
-    OptionsDialog options(option, nullptr);
+    OptionsDialog options(Options{option}, nullptr);
     auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Extinction du PPC"));
     EXPECT_EQ(box->isChecked(), option);
+    EXPECT_EQ(options.Chosen().allowPowerOff, option);
   }
 }
 
+// Each click flips the option and says so at once; there is no cancel, so
+// OK and Escape both leave it as last toggled.
 TEST(OptionsDialog, EachClickFlipsTheOptionAtOnce) {
-  bool allowPowerOff = true;
-  OptionsDialog options(allowPowerOff, nullptr);
-  auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
-  const int result = ExecWhile(options, [&] {
-    QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_FALSE(allowPowerOff);
-    EXPECT_FALSE(box->isChecked());
-    QTest::keyClick(box, Qt::Key_Space);
-    EXPECT_TRUE(allowPowerOff);
-    QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_FALSE(allowPowerOff);
-    FindControl<QPushButton>(&options, ids::kOk)->click();
-  });
-  EXPECT_EQ(result, ids::kOk);
-  EXPECT_FALSE(allowPowerOff);  // kept as last toggled: there is no cancel
-
-  // Escape leaves it as toggled too.
-  OptionsDialog again(allowPowerOff, nullptr);
-  ExecWhile(again, [&] {
-    QTest::mouseClick(FindControl<QCheckBox>(&again, ids::kPowerOffCheck), Qt::LeftButton);
-    QTest::keyClick(&again, Qt::Key_Escape);
-  });
-  EXPECT_TRUE(allowPowerOff);
+  for (int exitKey : {Qt::Key_Return, Qt::Key_Escape}) {
+    OptionsDialog options(Options{}, nullptr);
+    auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
+    std::vector<bool> seen;
+    QObject::connect(&options, &OptionsDialog::Changed, [&] { seen.push_back(options.Chosen().allowPowerOff); });
+    ExecWhile(options, [&] {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTest::keyClick(box, Qt::Key_Space);
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTest::keyClick(&options, static_cast<Qt::Key>(exitKey));
+    });
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false})) << exitKey;
+    EXPECT_FALSE(options.Chosen().allowPowerOff) << exitKey;
+  }
 }
 
-TEST(ReceiverDialog, ShowsSevenEmptyBarsEveryTime) {
+TEST(RadioReceiverDialog, ShowsSevenEmptyBarsEveryTime) {
   for (int opening = 0; opening < 2; ++opening) {
-    ReceiverDialog receiver(nullptr);
+    RadioReceiverDialog receiver(nullptr);
     receiver.show();
     const auto bars = receiver.findChildren<QProgressBar*>();
     ASSERT_EQ(bars.size(), 7);

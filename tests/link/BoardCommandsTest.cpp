@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "TestSupport.h"
+#include "VirtualTime.h"
 #include "link/BoardCommands.h"
-#include "simulator/SimulatedBoard.h"
 
 namespace vodaraded {
 namespace {
 
-using test::PtyPeer;
-using test::RecordingClock;
 using test::RecordingSink;
-using Mode = SimulatedBoard::Mode;
+using test::VirtualBoard;
+using Mode = BoardMode;
+using namespace std::chrono_literals;
 
 // Registers 1..27 as they would come from a board, with distinct values.
 std::array<int, kRegisterCount + 1> BoardValues() {
@@ -32,12 +33,14 @@ std::string Answer(const std::string& second, const std::function<std::string(in
 std::string PlainLine(int n, int value) { return "Register " + std::to_string(n) + " = " + std::to_string(value); }
 const std::string kSecond = "active parameter set :  3";  // digit at offset 24
 
+// A board in virtual time, and the link and tables a sequence works on.
 class BoardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     registers.ApplyDefaults();
     registers.working.Set(1, 42);  // an edit the read must not lose unless it succeeds
     before = registers;
+    ASSERT_TRUE(link.OpenPort("/dev/ttyVIRTUAL"));
   }
   void ExpectUnchanged() const {
     EXPECT_EQ(registers.working, before.working);
@@ -45,17 +48,24 @@ class BoardFixture : public ::testing::Test {
     EXPECT_EQ(registers.sent, before.sent);
     EXPECT_EQ(registers.parameterSet, before.parameterSet);
   }
+  // The board answers "L" with this text, at the line's pace.
+  void AnswerWith(const std::string& text) {
+    board.port.onWrite = [this, text](std::uint8_t byte) {
+      if (byte == 'L' || byte == 'S') board.port.Arrive(text, 2ms, BoardBehaviour{}.byteTime);
+    };
+  }
+  double Seconds() const { return std::chrono::duration<double>(board.clock.Elapsed()).count(); }
+
   RecordingSink errors;
-  SerialLink link{errors};
+  VirtualBoard board;
+  SerialLink link{errors, board.port, board.clock};
   RegisterSet registers, before;
 };
 
-TEST_F(BoardFixture, ReadTakesAllRegistersAndTheParameterSet) {
-  SimulatedBoard board;
+TEST_F(BoardFixture, ReadTakesAllRegistersAndTheParameterSetAtTheLinesPace) {
   auto values = BoardValues();
-  for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(values[n]));
-  board.SetParameterSet(3);
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+  for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(values[n]));
+  board.model.SetParameterSet(3);
 
   auto result = ReadConfiguration(link, registers);
   EXPECT_TRUE(result.complete);
@@ -69,6 +79,10 @@ TEST_F(BoardFixture, ReadTakesAllRegistersAndTheParameterSet) {
   EXPECT_EQ(registers.sent, before.sent);
   EXPECT_FALSE(link.LineReady());
   EXPECT_TRUE(errors.messages.empty());
+  // The read ends with the answer's last byte, within a poll's wait.
+  double wire = static_cast<double>(board.model.ConfigurationAnswer().size()) * 10.0 / 38400.0 + 0.002;
+  EXPECT_GE(Seconds(), wire);
+  EXPECT_LE(Seconds(), wire + 0.001);
 }
 
 // Each fault leaves the tables and the parameter set exactly as they were.
@@ -79,44 +93,55 @@ TEST_F(BoardFixture, FaultyReadsChangeNothing) {
     int received;
   };
   const Case cases[] = {
-      {Mode::kSilent, 0, 0},        {Mode::kCutAfterLines, 12, 10}, {Mode::kMalformedLine, 6, 5},
-      {Mode::kOverLongLine, 1, 0},  {Mode::kHangUp, 20, 18},        {Mode::kSlow, 0, 0},
+      {Mode::kSilent, 0, 0},       {Mode::kCutAfterLines, 12, 10}, {Mode::kMalformedLine, 6, 5},
+      {Mode::kOverLongLine, 1, 0}, {Mode::kHangUp, 20, 18},        {Mode::kSlow, 0, 15},
   };
   for (const auto& c : cases) {
-    SimulatedBoard::Behaviour behaviour;
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    BoardBehaviour behaviour;
     behaviour.mode = c.mode;
     behaviour.lines = c.lines;
-    SimulatedBoard board(behaviour);
-    board.SetParameterSet(7);
-    ASSERT_TRUE(link.OpenPort(board.DevicePath()));
-    auto result = ReadConfiguration(link, registers);
-    EXPECT_FALSE(result.complete) << static_cast<int>(c.mode);
-    if (c.mode != Mode::kSlow) {
-      EXPECT_EQ(result.registersReceived, c.received) << static_cast<int>(c.mode);
-    }
+    VirtualBoard faulty(behaviour);
+    faulty.model.SetParameterSet(7);
+    SerialLink faultyLink(errors, faulty.port, faulty.clock);
+    ASSERT_TRUE(faultyLink.OpenPort("/dev/ttyVIRTUAL"));
+    auto result = ReadConfiguration(faultyLink, registers);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.registersReceived, c.received);
     ExpectUnchanged();
-    EXPECT_FALSE(link.LineReady());
-    link.ClosePort();
+    EXPECT_FALSE(faultyLink.LineReady());
   }
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// With no answer at all, each of the three phases spends its 4000 polls,
+// one character time apart: about 3.1 s.
+TEST_F(BoardFixture, ASilentBoardIsGivenUpAfterThreeBudgets) {
+  BoardBehaviour silent;
+  silent.mode = Mode::kSilent;
+  board.model.SetBehaviour(silent);
+  EXPECT_FALSE(ReadConfiguration(link, registers).complete);
+  const double budgets = 3 * kPollBudget * 260e-6;
+  EXPECT_GE(Seconds(), budgets);
+  EXPECT_LE(Seconds(), budgets + 27 * 260e-6);
+  auto info = QueryFirmwareInfo(link);
+  EXPECT_EQ(info.linesReceived, 0);
+  for (const auto& line : info.lines) EXPECT_EQ(line, "");
+}
+
 TEST_F(BoardFixture, NoiseAndPromptsDoNotSpoilARead) {
   for (Mode mode : {Mode::kNoise, Mode::kPromptInLine}) {
-    SimulatedBoard::Behaviour behaviour;
+    BoardBehaviour behaviour;
     behaviour.mode = mode;
     behaviour.lines = 4;
-    SimulatedBoard board(behaviour);
-    board.SetRegister(4, 77);
-    ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+    board.model.SetBehaviour(behaviour);
+    board.model.SetRegister(4, 77);
     auto result = ReadConfiguration(link, registers);
     EXPECT_TRUE(result.complete) << static_cast<int>(mode);
     EXPECT_EQ(registers.working.Get(4), 77);
-    link.ClosePort();
   }
 }
 
-// Canned answers on a bare line, for the parser's cases.
 TEST_F(BoardFixture, ReadParsesTheAnswerLines) {
   struct Case {
     const char* name;
@@ -144,11 +169,9 @@ TEST_F(BoardFixture, ReadParsesTheAnswerLines) {
       {"number not a number", Answer(kSecond, with5("Register five = 1")), false, 1, 1},
   };
   for (const auto& c : cases) {
-    PtyPeer peer;
     RegisterSet set;
     set.ApplyDefaults();
-    ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
-    peer.Send(c.answer);
+    AnswerWith(c.answer);
     auto result = ReadConfiguration(link, set);
     EXPECT_EQ(result.complete, c.complete) << c.name;
     EXPECT_EQ(set.parameterSet, c.parameterSet) << c.name;
@@ -156,44 +179,53 @@ TEST_F(BoardFixture, ReadParsesTheAnswerLines) {
     if (!c.complete) {
       EXPECT_EQ(result.registersReceived, 4) << c.name;
     }
-    link.ClosePort();
   }
 }
 
-TEST_F(BoardFixture, ReadThatCannotSendEndsAtOnce) {
-  PtyPeer peer;
-  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
-  peer.HangUp();
-  auto started = std::chrono::steady_clock::now();
+// Lines left on the line from before (a late answer, boot chatter) and a
+// half line in the receiver are dropped before the command goes out, so
+// they are never taken for its answer.
+TEST_F(BoardFixture, InputWaitingBeforeACommandIsDropped) {
+  board.model.SetRegister(1, 11);
+  const std::string stale = "PIC parameter listing\r\nactive parameter set :  9\r\nRegister 1 = 99\r\nhalf a li";
+  board.port.Arrive(stale);
+  link.PollLine();  // the receiver now holds part of the stale text
   auto result = ReadConfiguration(link, registers);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(registers.working.Get(1), 11);
+  EXPECT_EQ(registers.parameterSet, 1);
+
+  board.model.SetFirmwareLines({"banner", "one", "two", "three", "four", "five", "six", "seven"});
+  board.port.Arrive(board.model.ConfigurationAnswer());
+  auto info = QueryFirmwareInfo(link);
+  EXPECT_EQ(info.lines[0], "one");
+  EXPECT_EQ(info.lines[5], "six");
+}
+
+TEST_F(BoardFixture, ACommandThatCannotBeSentEndsAtOnce) {
+  board.port.FailWritesAfter(0, std::error_code(EIO, std::system_category()));
+  auto result = ReadConfiguration(link, registers);
   EXPECT_TRUE(result.sendFailed);
   EXPECT_FALSE(result.complete);
-  EXPECT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(board.clock.Elapsed(), std::chrono::nanoseconds(0));
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].detail, "/dev/ttyVIRTUAL: " + std::error_code(EIO, std::system_category()).message());
   ExpectUnchanged();
+  EXPECT_TRUE(QueryFirmwareInfo(link).sendFailed);
 }
 
-// Marks every wait in the byte stream, so the test sees where each falls.
-struct MarkingClock final : Clock {
-  PtyPeer& peer;
-  std::string stream;
-  explicit MarkingClock(PtyPeer& p) : peer(p) {}
-  void Sleep(std::chrono::milliseconds duration) override {
-    stream += peer.Drain() + "|" + std::to_string(duration.count()) + "|";
-  }
-};
-
 TEST_F(BoardFixture, WriteSendsTheExactStreamWithItsWaits) {
-  PtyPeer peer;
-  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
   auto values = BoardValues();
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, values[n]);
   registers.working.Set(10, 0);
   registers.working.Set(7, -5);
   registers.working.Set(23, 40);
-  MarkingClock clock(peer);
+  // Every byte and every wait, in the order they happen.
+  std::string stream;
+  board.clock.onSleep = [&stream](std::chrono::microseconds d) { stream += "|" + std::to_string(d.count() / 1000) + "|"; };
+  board.port.onWrite = [&stream](std::uint8_t byte) { stream += static_cast<char>(byte); };
 
-  auto result = WriteConfiguration(link, registers, clock);
+  auto result = WriteConfiguration(link, registers);
   EXPECT_TRUE(result.complete);
   EXPECT_EQ(result.registersWritten, 27);
   EXPECT_EQ(registers.sent, registers.working);
@@ -206,65 +238,44 @@ TEST_F(BoardFixture, WriteSendsTheExactStreamWithItsWaits) {
     std::snprintf(text, sizeof text, "M|15||5|%02d|10|%s%02d|10|", n, v < 0 ? "-" : "", v < 0 ? -v : v);
     expected += text;
   }
-  EXPECT_EQ(clock.stream, expected);
-  EXPECT_NE(clock.stream.find("M|15||5|07|10|-05|10|"), std::string::npos);
-  EXPECT_NE(clock.stream.find("M|15||5|10|10|00|10|"), std::string::npos);
-  EXPECT_NE(clock.stream.find("M|15||5|23|10|40|10|"), std::string::npos);
-  EXPECT_NE(clock.stream.find("M|15||5|27|10|-16|10|"), std::string::npos);
+  EXPECT_EQ(stream, expected);
+  for (const char* part : {"M|15||5|07|10|-05|10|", "M|15||5|10|10|00|10|", "M|15||5|23|10|40|10|", "M|15||5|27|10|-16|10|"})
+    EXPECT_NE(stream.find(part), std::string::npos) << part;
+  // The pacing floor: 40 ms a register, and the two polls add next to
+  // nothing on a silent line.
+  EXPECT_GE(Seconds(), 1.08);
+  EXPECT_LE(Seconds(), 1.08 + 2 * 27 * 260e-6);
 }
 
 TEST_F(BoardFixture, WrittenValuesReachTheBoard) {
-  SimulatedBoard board;
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
   auto values = BoardValues();
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, values[n]);
-  RecordingClock clock;
-  ASSERT_TRUE(WriteConfiguration(link, registers, clock).complete);
-  std::string stream = test::WriteStream(registers.working);
-  for (int i = 0; i < 500 && board.Received().size() < stream.size(); ++i) usleep(2000);
-  auto received = board.Received();
-  EXPECT_EQ(std::string(received.begin(), received.end()), stream);
-  auto onBoard = board.Registers();
-  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
+  ASSERT_TRUE(WriteConfiguration(link, registers).complete);
+  EXPECT_EQ(board.port.Written(), test::WriteStream(registers.working));
+  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(board.model.Registers()[n], registers.working.Get(n)) << n;
 }
 
 TEST_F(BoardFixture, WriteRefusesValuesWithoutATwoDigitForm) {
-  PtyPeer peer;
-  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
   registers.working.Set(3, 100);
   registers.working.Set(27, -128);
   registers.working.Set(5, 99);
   registers.working.Set(6, -99);
   before = registers;
-  RecordingClock clock;
-  auto result = WriteConfiguration(link, registers, clock);
+  auto result = WriteConfiguration(link, registers);
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(result.outOfRange, (std::vector<int>{3, 27}));
-  EXPECT_EQ(peer.Drain(), "");
-  EXPECT_TRUE(clock.waits.empty());
+  EXPECT_EQ(board.port.Written(), "");
+  EXPECT_TRUE(board.clock.waits.empty());
   ExpectUnchanged();
 }
 
-// A clock that drops the line after a number of waits, to fail a write in
-// the middle.
-struct HangUpClock final : Clock {
-  PtyPeer& peer;
-  int waitsLeft;
-  HangUpClock(PtyPeer& p, int waits) : peer(p), waitsLeft(waits) {}
-  void Sleep(std::chrono::milliseconds) override {
-    if (--waitsLeft == 0) peer.HangUp();
-  }
-};
-
 TEST_F(BoardFixture, WriteStopsAtTheFirstFailedByteAndKeepsUnsentValues) {
-  PtyPeer peer;
-  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, n);
   before = registers;
-  // Register 3's second wait falls after its number went out: its value
-  // never leaves.
-  HangUpClock clock(peer, 4 * 2 + 3);
-  auto result = WriteConfiguration(link, registers, clock);
+  // Registers 1 and 2 go out whole (5 bytes each); register 3's value never
+  // leaves.
+  board.port.FailWritesAfter(2 * 5 + 3, std::error_code(EIO, std::system_category()));
+  auto result = WriteConfiguration(link, registers);
   EXPECT_FALSE(result.complete);
   EXPECT_TRUE(result.sendFailed);
   EXPECT_EQ(result.registersWritten, 2);
@@ -274,21 +285,16 @@ TEST_F(BoardFixture, WriteStopsAtTheFirstFailedByteAndKeepsUnsentValues) {
 }
 
 TEST_F(BoardFixture, FirmwareInfoTakesLinesTwoToSeven) {
-  SimulatedBoard board;
-  board.SetFirmwareLines({"banner", "one", "two", "three", "four", "five", "six", "seven"});
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
+  board.model.SetFirmwareLines({"banner", "one", "two", "three", "four", "five", "six", "seven"});
   auto info = QueryFirmwareInfo(link);
   EXPECT_EQ(info.lines, (std::array<std::string, 6>{"one", "two", "three", "four", "five", "six"}));
   EXPECT_EQ(info.linesReceived, 6);
   EXPECT_FALSE(link.LineReady());
-  // "seven" stays in the port for the next sequence to read first.
 }
 
 TEST_F(BoardFixture, FirmwareInfoLineEndsAndLengths) {
-  PtyPeer peer;
-  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
   std::string longLine(150, 'x');
-  peer.Send("banner\r\nbare line feed\n\n" + longLine + "\r\nCR in\rside\r\n");
+  AnswerWith("banner\r\nbare line feed\n\n" + longLine + "\r\nCR in\rside\r\n");
   auto info = QueryFirmwareInfo(link);
   EXPECT_EQ(info.lines[0], "bare line feed");
   EXPECT_EQ(info.lines[1], "");
@@ -298,14 +304,41 @@ TEST_F(BoardFixture, FirmwareInfoLineEndsAndLengths) {
   EXPECT_EQ(info.linesReceived, 4);
 }
 
-TEST_F(BoardFixture, FirmwareInfoFromASilentBoardIsEmpty) {
-  SimulatedBoard::Behaviour behaviour;
-  behaviour.mode = Mode::kSilent;
-  SimulatedBoard board(behaviour);
-  ASSERT_TRUE(link.OpenPort(board.DevicePath()));
-  auto info = QueryFirmwareInfo(link);
-  EXPECT_EQ(info.linesReceived, 0);
-  for (const auto& line : info.lines) EXPECT_EQ(line, "");
+}  // namespace
+}  // namespace vodaraded
+
+namespace vodaraded {
+namespace {
+
+// A stop request ends a read at its next poll with nothing changed, and a
+// write between two registers with the sent table holding what went out.
+TEST_F(BoardFixture, StopRequestsEndSequencesAtASafePoint) {
+  std::stop_source stopRead;
+  board.model.SetRegister(1, 55);
+  auto read = ReadConfiguration(link, registers, [&](int done) {
+    if (done == 10) stopRead.request_stop();
+  }, stopRead.get_token());
+  EXPECT_TRUE(read.cancelled);
+  EXPECT_FALSE(read.complete);
+  EXPECT_EQ(read.registersReceived, 10);
+  ExpectUnchanged();
+  EXPECT_FALSE(link.LineReady());
+
+  for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, -n);
+  std::stop_source stopWrite;
+  auto write = WriteConfiguration(link, registers, [&](int done) {
+    if (done == 4) stopWrite.request_stop();
+  }, stopWrite.get_token());
+  EXPECT_TRUE(write.cancelled);
+  EXPECT_FALSE(write.sendFailed);
+  EXPECT_EQ(write.registersWritten, 4);
+  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(registers.sent.Get(n), n <= 4 ? -n : before.sent.Get(n)) << n;
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.sent).substr(0, 4 * 6));
+  EXPECT_TRUE(errors.messages.empty());
+
+  std::stop_source stopInfo;
+  stopInfo.request_stop();
+  EXPECT_TRUE(QueryFirmwareInfo(link, stopInfo.get_token()).cancelled);
 }
 
 }  // namespace

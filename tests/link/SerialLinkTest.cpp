@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "TestSupport.h"
+#include "VirtualTime.h"
+#include "link/LinkError.h"
 #include "link/SerialLink.h"
+#include "link/TermiosPort.h"
 
 namespace vodaraded {
 namespace {
@@ -15,7 +21,11 @@ using test::RecordingSink;
 TEST(SerialLink, OpenFailuresShowTheMessageWithDeviceAndReason) {
   test::TempDir dir;
   test::WriteFile(dir / "plain-file", "not a tty");
-  for (std::string device : {(dir / "missing").string(), (dir / "plain-file").string()}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "missing").string(), std::strerror(ENOENT)},
+      {(dir / "plain-file").string(), "not a serial device"},
+  };
+  for (const auto& [device, reason] : cases) {
     RecordingSink errors;
     SerialLink link(errors);
     EXPECT_FALSE(link.OpenPort(device));
@@ -23,34 +33,76 @@ TEST(SerialLink, OpenFailuresShowTheMessageWithDeviceAndReason) {
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
     EXPECT_EQ(errors.messages[0].caption, "Erreur");
-    EXPECT_EQ(errors.messages[0].detail.rfind(device + ": ", 0), 0u) << errors.messages[0].detail;
+    EXPECT_EQ(errors.messages[0].detail, device + ": " + reason);
   }
 }
 
-TEST(SerialLink, PortIsExclusive) {
+// Each step of opening has its own message; after a failed configuration
+// the port stays open.
+TEST(SerialLink, ConfigureAndTimeoutFailuresHaveTheirOwnMessages) {
+  test::VirtualClock clock;
+  test::ScriptedPort port(clock);
+  RecordingSink errors;
+  SerialLink link(errors, port, clock);
+  port.openResult = {BytePort::OpenStage::kConfigureFailed, std::error_code(EINVAL, std::system_category())};
+  EXPECT_FALSE(link.OpenPort("/dev/ttyX"));
+  port.openResult = {BytePort::OpenStage::kTimeoutsFailed, std::error_code(EINVAL, std::system_category())};
+  EXPECT_FALSE(link.OpenPort("/dev/ttyX"));
+  ASSERT_EQ(errors.messages.size(), 2u);
+  EXPECT_EQ(errors.messages[0].text, " Impossible de configurer le port serie");
+  EXPECT_EQ(errors.messages[0].caption, "erreur");
+  EXPECT_EQ(errors.messages[1].text, "Incapable de modifier les parametres de time-out");
+  EXPECT_EQ(errors.messages[1].caption, "Error");
+  EXPECT_TRUE(link.IsOpen());
+}
+
+TEST(SerialLink, PortIsExclusiveAndGetsItsSettingsBackOnClose) {
   PtyPeer peer;
+  int slave = ::open(peer.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  before.c_lflag |= ECHO | ICANON;
+  cfsetospeed(&before, B9600);
+  tcsetattr(slave, TCSANOW, &before);
+  tcgetattr(slave, &before);
+
   RecordingSink errors;
   SerialLink first(errors), second(errors);
   ASSERT_TRUE(first.OpenPort(peer.DevicePath()));
+  termios during{};
+  tcgetattr(slave, &during);
+  EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B38400));
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
   EXPECT_FALSE(second.OpenPort(peer.DevicePath()));
   ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_NE(errors.messages[0].detail.find(std::strerror(EBUSY)), std::string::npos);
+
   first.ClosePort();
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_TRUE(second.OpenPort(peer.DevicePath()));
+  ::close(slave);
 }
 
-TEST(SerialLink, PollLineFramesAndLeavesLaterBytesInThePort) {
-  PtyPeer peer;
+// The bytes arrive in one block; the link frames one line per poll and
+// keeps the rest for the polls after.
+TEST(SerialLink, PollLineFramesOneLineAtATime) {
+  test::VirtualClock clock;
+  test::ScriptedPort port(clock);
   RecordingSink errors;
-  SerialLink link(errors);
+  SerialLink link(errors, port, clock);
   int repaints = 0;
   link.SetRepaintRequest([&repaints] { ++repaints; });
-  ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
+  ASSERT_TRUE(link.OpenPort("/dev/ttyX"));
 
-  peer.Send("ab>cd\nsecond\r\nthi");
+  port.Arrive("ab>cd\nsecond\r\nthi");
   link.PollLine();
   ASSERT_TRUE(link.LineReady());
   EXPECT_EQ(link.LastLine(), "cd");
-  // A pending line blocks further reads: "second" stays in the port.
+  // A pending line stops the framing: "second" waits.
   link.PollLine();
   EXPECT_EQ(link.LastLine(), "cd");
   link.ClearLineReady();
@@ -61,17 +113,41 @@ TEST(SerialLink, PollLineFramesAndLeavesLaterBytesInThePort) {
   // The partial line waits for the rest of its bytes.
   link.PollLine();
   EXPECT_FALSE(link.LineReady());
-  peer.Send("rd\n");
+  port.Arrive("rd\n\n");
   link.PollLine();
   EXPECT_EQ(link.LastLine(), "third");
-  EXPECT_EQ(repaints, 3);
+  link.ClearLineReady();
+  link.PollLine();
+  EXPECT_TRUE(link.LineReady());
+  EXPECT_EQ(link.LastLine(), "");
+  EXPECT_EQ(repaints, 4);
   EXPECT_TRUE(errors.messages.empty());
+}
+
+// An empty poll waits one character time for a byte, counted from the
+// previous empty poll, so a budget of polls spans a known silence.
+TEST(SerialLink, EmptyPollsKeepOneCharacterTimeApart) {
+  test::VirtualClock clock;
+  test::ScriptedPort port(clock);
+  RecordingSink errors;
+  SerialLink link(errors, port, clock);
+  ASSERT_TRUE(link.OpenPort("/dev/ttyX"));
+  auto start = clock.Now();
+  for (int i = 0; i < 1000; ++i) link.PollLine();
+  EXPECT_EQ(clock.Now() - start, 1000 * SerialLink::kPollWait);
+  // A byte that comes during the wait ends it at once.
+  port.Arrive("x\n", std::chrono::microseconds(100));
+  start = clock.Now();
+  link.PollLine();
+  EXPECT_TRUE(link.LineReady());
+  EXPECT_EQ(clock.Now() - start, std::chrono::microseconds(100));
 }
 
 TEST(SerialLink, SendsBytesAndReportsEachFailedByte) {
   PtyPeer peer;
   RecordingSink errors;
   SerialLink link(errors);
+  EXPECT_FALSE(link.SendByte('S'));
   ASSERT_TRUE(link.OpenPort(peer.DevicePath()));
   EXPECT_TRUE(link.SendByte('L'));
   EXPECT_EQ(peer.Drain(), "L");
@@ -80,25 +156,12 @@ TEST(SerialLink, SendsBytesAndReportsEachFailedByte) {
   EXPECT_FALSE(link.SendByte('S'));
   link.ClosePort();
   EXPECT_FALSE(link.SendByte('S'));
-  ASSERT_EQ(errors.messages.size(), 2u);
+  ASSERT_EQ(errors.messages.size(), 3u);
   EXPECT_EQ(errors.messages[0].text, " ecriture impossible sur le port serie");
   EXPECT_EQ(errors.messages[0].caption, "erreur");
-  EXPECT_EQ(errors.messages[0].detail, peer.DevicePath() + ": " + std::strerror(EIO));
-  EXPECT_NE(errors.messages[1].detail.find(peer.DevicePath()), std::string::npos);
-}
-
-TEST(SerialLink, AnotherPortStartsWithAnEmptyLine) {
-  PtyPeer first, second;
-  RecordingSink errors;
-  SerialLink link(errors);
-  ASSERT_TRUE(link.OpenPort(first.DevicePath()));
-  first.Send("half a li");
-  link.PollLine();
-  ASSERT_TRUE(link.OpenPort(second.DevicePath()));
-  second.Send("whole\n");
-  link.PollLine();
-  ASSERT_TRUE(link.LineReady());
-  EXPECT_EQ(link.LastLine(), "whole");
+  EXPECT_EQ(errors.messages[0].detail, "no serial port chosen");
+  EXPECT_EQ(errors.messages[1].detail, peer.DevicePath() + ": " + std::strerror(EIO));
+  EXPECT_EQ(errors.messages[2].detail, peer.DevicePath() + ": the port is not open");
 }
 
 TEST(SerialLink, WithoutPortPollReadsNothing) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <set>
 
-#include "registers/CommandIds.h"
 #include "registers/RegisterTable.h"
 
 namespace vodaraded {
@@ -36,35 +35,27 @@ TEST(RegisterTable, DefaultsAgreeAndBulkCopyMovesSlotsZeroToTwentyNine) {
   for (int n = 0; n < kSlotCount; ++n) EXPECT_EQ(to.Get(n), n < 30 ? n + 1 : -1) << n;
 }
 
-TEST(RegisterTable, BoxesMapBothWaysAndMatchTheirLayout) {
+// Box ids and registers map both ways; every register but the flags has a
+// box of its own, the ACC-mix registers included.
+TEST(RegisterTable, BoxesAndRegistersMapBothWays) {
   std::set<int> boxes;
-  for (const auto& box : BoxCreationOrder()) {
-    const auto& info = box.Info();
-    EXPECT_EQ(RegisterForBox(info.boxId), box.registerNumber);
-    EXPECT_EQ(BoxForRegister(box.registerNumber), info.boxId);
-    EXPECT_GE(info.boxId, ids::kFirstBox);
-    EXPECT_LE(info.boxId, ids::kLastBox);
-    EXPECT_LT(info.low, info.high);
-    boxes.insert(info.boxId);
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    auto box = BoxForRegister(n);
+    if (n == kFlagsRegister) {
+      EXPECT_FALSE(box);
+      continue;
+    }
+    ASSERT_TRUE(box) << n;
+    EXPECT_EQ(RegisterForBox(*box), n);
+    EXPECT_GE(*box, ids::kFirstBox);
+    EXPECT_LE(*box, ids::kLastBox);
+    EXPECT_LT(InfoForRegister(n).low, InfoForRegister(n).high);
+    boxes.insert(*box);
   }
-  // Every register but the flags has its own box, ACC-mix included.
   EXPECT_EQ(boxes.size(), 26u);
-  EXPECT_FALSE(BoxForRegister(16));
   EXPECT_EQ(RegisterForBox(1021), 19);
-  EXPECT_EQ(RegisterForBox(1023), 21);
-  EXPECT_EQ(RegisterForBox(1012), 4);
   EXPECT_FALSE(RegisterForBox(1029));
-  EXPECT_FALSE(RegisterForBox(ids::kReadButton));
-}
-
-TEST(RegisterTable, FlagCaptions) {
-  ASSERT_EQ(Flags().size(), 5u);
-  EXPECT_STREQ(FlagCaption(Flags()[0], true), "Fly as x");
-  EXPECT_STREQ(FlagCaption(Flags()[0], false), "Fly as +");
-  EXPECT_STREQ(FlagCaption(Flags()[2], true), "LEDs");
-  EXPECT_STREQ(FlagCaption(Flags()[4], false), "receiver impulse positive");
-  EXPECT_EQ(BitForToggle(1038), 3);
-  EXPECT_FALSE(BitForToggle(1040));
+  EXPECT_FALSE(RegisterForBox(1002));
 }
 
 TEST(RegisterTable, VoltageCaption) {
@@ -79,28 +70,6 @@ TEST(RegisterTable, VoltageCaption) {
     EXPECT_EQ(VoltageCaption(static_cast<std::int8_t>(v)), exact) << v;
   }
   EXPECT_EQ(std::bit_cast<std::uint32_t>(BatteryVolts(1)), 0x3E5E9BD4u);
-}
-
-}  // namespace
-}  // namespace vodaraded
-
-#include <chrono>
-
-#include "registers/ErrorSink.h"
-
-namespace vodaraded {
-namespace {
-
-// The clock asks the system for less than the wait to make up for late
-// wake-ups; the board must still never get a shorter pause than asked.
-TEST(SystemClock, WaitsNeverEndEarly) {
-  SystemClock clock;
-  for (int i = 0; i < 30; ++i) {
-    auto duration = std::chrono::milliseconds(i % 3 == 0 ? 5 : 10);
-    auto start = std::chrono::steady_clock::now();
-    clock.Sleep(duration);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, duration) << i;
-  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "link/Clock.h"
 #include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
 
@@ -21,10 +22,14 @@ struct RecordingSink final : ErrorSink {
   }
 };
 
-// Records the waits instead of sleeping.
+// Real time that skips the board's fixed pauses: it records them instead,
+// in milliseconds. For tests on a real line that need not wait them out.
 struct RecordingClock final : Clock {
   std::vector<int> waits;
-  void Sleep(std::chrono::milliseconds duration) override { waits.push_back(static_cast<int>(duration.count())); }
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  void Sleep(std::chrono::microseconds duration) override {
+    waits.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
+  }
 };
 
 // A fresh folder, removed with everything in it at the end of the test.

@@ -1,23 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "VirtualTime.h"
 #include "dialogs/Controls.h"
 #include "files/ChannelSetFile.h"
-#include "registers/CommandIds.h"
-#include "simulator/SimulatedBoard.h"
+#include "ui/CommandIds.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressWindow.h"
 
 namespace vodaraded {
 namespace {
 
-using test::RecordingClock;
 using test::RecordingSink;
 
 using test::CountingIdle;
@@ -44,21 +45,18 @@ class MainWindowTest : public ::testing::Test {
       if (place.text.startsWith(startsWith)) return place.text;
     return {};
   }
-  // Waits for the board to take every byte of a write.
-  void WaitForBoard(std::size_t bytes) {
-    for (int i = 0; i < 400 && board.Received().size() < bytes; ++i) QTest::qWait(5);
-  }
   void Press(int id) { QTest::mouseClick(window.Panel()->Button(id), Qt::LeftButton); }
 
+  // The board in virtual time: its answers take no real time at all.
+  test::VirtualBoard board;
   RegisterSet registers;
   RecordingSink errors;
-  SerialLink link{errors};
-  RecordingClock clock;
+  SerialLink link{errors, board.port, board.clock};
   CountingIdle idle;
   GivenFiles files;
-  SimulatedBoard board;
-  MainWindow window{{registers, link, errors, clock, idle, files}};
+  MainWindow window{{registers, link, errors, idle, files}};
   test::TempDir dir;
+  const std::string device = "/dev/ttyVIRTUAL";
 };
 
 TEST_F(MainWindowTest, StartsWithDefaultsAllGreen) {
@@ -158,11 +156,11 @@ TEST_F(MainWindowTest, TogglesFlipTheirBitAndCaption) {
 }
 
 TEST_F(MainWindowTest, ReadFillsThePanelAndColoursAgainstSent) {
-  for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(n));
-  board.SetRegister(16, 0x05);
-  board.SetRegister(4, 1);  // equal to what was last written
-  board.SetParameterSet(2);
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(n));
+  board.model.SetRegister(16, 0x05);
+  board.model.SetRegister(4, 1);  // equal to what was last written
+  board.model.SetParameterSet(2);
+  ASSERT_TRUE(window.OpenPort(device));
   Press(ids::kReadButton);
   ASSERT_TRUE(errors.messages.empty());
   for (auto* box : window.Panel()->Boxes()) {
@@ -179,32 +177,29 @@ TEST_F(MainWindowTest, ReadFillsThePanelAndColoursAgainstSent) {
 }
 
 TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  ASSERT_TRUE(window.OpenPort(device));
   QTest::keyClicks(Box(1003), "42");
   Box(1027)->setText("-16");
   QTest::mouseClick(Toggle(1036), Qt::LeftButton);
   Box(1021)->setText("-9");  // ACC-mix left/right
   Press(ids::kWriteButton);
   ASSERT_TRUE(errors.messages.empty());
-  std::string stream = test::WriteStream(registers.working);
-  WaitForBoard(stream.size());
-  auto received = board.Received();
-  EXPECT_EQ(std::string(received.begin(), received.end()), stream);
-  auto onBoard = board.Registers();
+  EXPECT_EQ(board.port.Written(), test::WriteStream(registers.working));
+  auto onBoard = board.model.Registers();
   for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
   EXPECT_EQ(onBoard[1], 42);
   EXPECT_EQ(onBoard[16], 0x02);
   EXPECT_EQ(onBoard[19], -9);
   EXPECT_EQ(onBoard[27], -16);
   for (auto* box : window.Panel()->Boxes()) EXPECT_EQ(TextColour(box), kGreen) << box->BoxId();
-  EXPECT_EQ(clock.waits.size(), 27u * 4);
+  EXPECT_EQ(board.clock.waits.size(), 27u * 4);
 }
 
 TEST_F(MainWindowTest, ReadWithoutAnswerChangesNothingAndSaysSo) {
-  SimulatedBoard::Behaviour silent;
-  silent.mode = SimulatedBoard::Mode::kSilent;
-  board.SetBehaviour(silent);
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  BoardBehaviour silent;
+  silent.mode = BoardMode::kSilent;
+  board.model.SetBehaviour(silent);
+  ASSERT_TRUE(window.OpenPort(device));
   QTest::keyClicks(Box(1003), "5");
   RegisterSet before = registers;
   Press(ids::kReadButton);
@@ -214,11 +209,11 @@ TEST_F(MainWindowTest, ReadWithoutAnswerChangesNothingAndSaysSo) {
   EXPECT_EQ(Box(1006)->text(), "");
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "pas de reponse complete de la carte");
-  EXPECT_EQ(errors.messages[0].detail.rfind("0 registres sur 27", 0), 0u);
+  EXPECT_EQ(errors.messages[0].detail, "0 of 27 registers received; the panel is unchanged");
 }
 
 TEST_F(MainWindowTest, WriteRefusesOutOfRangeValuesAndSendsNothing) {
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  ASSERT_TRUE(window.OpenPort(device));
   QTest::keyClicks(Box(1003), "120");
   QTest::keyClicks(Box(1026), "100");
   RegisterTable sentBefore = registers.sent;
@@ -226,12 +221,12 @@ TEST_F(MainWindowTest, WriteRefusesOutOfRangeValuesAndSendsNothing) {
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "valeurs hors limites (-99..99) : registres 1, 26");
   EXPECT_EQ(registers.sent, sentBefore);
-  QTest::qWait(20);
-  EXPECT_TRUE(board.Received().empty());
+  EXPECT_EQ(board.port.Written(), "");
   EXPECT_EQ(TextColour(Box(1003)), kRed);
 }
 
 TEST_F(MainWindowTest, WithoutPortReadAndWriteShowOneSendMessageEach) {
+  board.port.openResult = {BytePort::OpenStage::kOpenFailed, std::make_error_code(std::errc::no_such_file_or_directory)};
   window.OpenPort((dir / "no-such-tty").string());
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
@@ -276,9 +271,12 @@ TEST_F(MainWindowTest, SaveThenLoadRoundTripsThroughTheCommands) {
 
 TEST_F(MainWindowTest, BadFilesShowAMessageAndChangeNothing) {
   test::WriteFile(dir / "other.ivk", "[Other]\nRegister 1=5\n");
+  // A FIFO is refused at once instead of holding the window in open.
+  ASSERT_EQ(::mkfifo((dir / "fifo.ivk").c_str(), 0600), 0);
   const std::pair<std::string, const char*> cases[] = {
       {(dir / "missing.ivk").string(), "incapable d'ouvrir le fichier"},
       {(dir / "other.ivk").string(), "fichier ivk invalide"},
+      {(dir / "fifo.ivk").string(), "incapable d'ouvrir le fichier"},
   };
   RegisterTable before = registers.working;
   for (const auto& [path, text] : cases) {
@@ -297,6 +295,18 @@ TEST_F(MainWindowTest, BadFilesShowAMessageAndChangeNothing) {
   EXPECT_EQ(errors.messages[0].text, "ecriture impossible dans le fichier");
 }
 
+TEST_F(MainWindowTest, LoadWrapsAsTheFormatSaysAndTellsWhere) {
+  test::WriteFile(dir / "wide.ivk", "[ChannelSet]\nRegister 1=200\nRegister 2=99\nRegister 3=-300\n");
+  files.next = QString::fromStdString((dir / "wide.ivk").string());
+  window.Dispatch(ids::kLoad);
+  EXPECT_EQ(registers.working.Get(1), -56);
+  EXPECT_EQ(registers.working.Get(3), -44);
+  EXPECT_EQ(Box(1003)->text(), "-56");
+  EXPECT_EQ(window.statusBar()->currentMessage(),
+            "valeurs ramenees sur huit bits : registres 1 (200 -> -56), 3 (-300 -> -44)");
+  EXPECT_TRUE(errors.messages.empty());
+}
+
 TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
   ASSERT_TRUE(window.isActiveWindow());
   auto* box = Box(1012);
@@ -310,17 +320,17 @@ TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
   QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
   EXPECT_EQ(box->text(), "");
   EXPECT_TRUE(window.isVisible());
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  ASSERT_TRUE(window.OpenPort(device));
   QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(link.IsOpen());
 }
 
 TEST_F(MainWindowTest, MenuCommandsAndCloseShutDownOnce) {
-  for (int id : {ids::kAbout, ids::kOptions, ids::kReceiver, ids::kNeutral, ids::kSave, ids::kLoad, ids::kQuit})
+  for (int id : {ids::kAbout, ids::kOptions, ids::kRadioReceiver, ids::kNeutral, ids::kSave, ids::kLoad, ids::kQuit})
     EXPECT_NE(window.findChild<QAction*>(ControlName(id)), nullptr) << id;
   EXPECT_FALSE(window.Dispatch(12345));
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  ASSERT_TRUE(window.OpenPort(device));
   window.findChild<QAction*>(ControlName(ids::kQuit))->trigger();
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(link.IsOpen());
@@ -345,7 +355,7 @@ namespace vodaraded {
 namespace {
 
 TEST_F(MainWindowTest, ProgressWindowIsUpAndCountsWhileTheReadRuns) {
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  ASSERT_TRUE(window.OpenPort(device));
   std::vector<QString> counts;
   bool alwaysVisible = true;
   // The link reports every line it frames; look at the window then.
@@ -362,17 +372,36 @@ TEST_F(MainWindowTest, ProgressWindowIsUpAndCountsWhileTheReadRuns) {
   EXPECT_EQ(window.findChild<ProgressWindow*>(QStringLiteral("ReadingProgress")), nullptr);
 }
 
-// The README's picture of the main window, made from the real widget after
-// a read from the simulated board.
+// How many pixels inside a box carry the colour: its digits are drawn in it.
+int PixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == colour;
+  return count;
+}
+
+// The README's picture of the main window, made from the real widget: a
+// read from the board, a write, then one edit. On the picture, as on the
+// screen, only the edited box shows red.
 TEST_F(MainWindowTest, Screenshot) {
-  for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>((n * 5) % 40));
-  board.SetRegister(16, 0x0B);
-  board.SetRegister(18, 52);
-  ASSERT_TRUE(window.OpenPort(board.DevicePath()));
+  for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>((n * 5) % 40));
+  board.model.SetRegister(16, 0x0B);
+  board.model.SetRegister(18, 52);
+  ASSERT_TRUE(window.OpenPort(device));
   Press(ids::kReadButton);
+  Press(ids::kWriteButton);
   QTest::keyClicks(Box(1003), "2");
   QImage image = window.grab().toImage();
-  EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+  image.setDevicePixelRatio(1);
+  const qreal ratio = window.devicePixelRatio();
+  auto area = [&](int id) {
+    QRect box(Box(id)->mapTo(&window, QPoint(0, 0)), Box(id)->size());
+    return QRect(box.topLeft() * ratio, box.size() * ratio);
+  };
+  EXPECT_GT(PixelsOf(image, area(1003), kRed), 0);
+  EXPECT_EQ(PixelsOf(image, area(1003), kGreen), 0);
+  EXPECT_GT(PixelsOf(image, area(1006), kGreen), 0);
+  EXPECT_EQ(PixelsOf(image, area(1006), kRed), 0);
   QString path = qEnvironmentVariable("VODARADED_SCREENSHOT");
   if (!path.isEmpty()) {
     EXPECT_TRUE(image.save(path));

@@ -11,10 +11,10 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "VirtualTime.h"
 #include "dialogs/Controls.h"
-#include "dialogs/Dialogs.h"
-#include "registers/CommandIds.h"
-#include "simulator/SimulatedBoard.h"
+#include "dialogs/DialogIds.h"
+#include "ui/CommandIds.h"
 #include "ui/MainWindow.h"
 
 namespace vodaraded {
@@ -27,43 +27,21 @@ class ToolsMenuTest : public ::testing::Test {
   ToolsMenuTest() {
     window.show();
     [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(&window, 2000);
-    window.OpenPort(board.DevicePath());
+    window.OpenPort("/dev/ttyVIRTUAL");
   }
 
-  // Runs the command; once its modal dialog is up, `act` works on it and
-  // must close it. Returns what the dialog was, for the caller's checks.
   QDialog* WithDialog(int command, const std::function<void(QDialog*)>& act) {
-    QDialog* seen = nullptr;
-    bool ownedByWindow = false;
-    auto* poll = new QTimer(&window);
-    QObject::connect(poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || seen == dialog) return;
-      seen = dialog;
-      ownedByWindow = dialog->parentWidget() == &window && dialog->isModal();
-      act(dialog);
-      // A failed check inside act must not leave the test blocked in exec().
-      if (dialog->isVisible()) {
-        ADD_FAILURE() << "dialog of command " << command << " left open";
-        dialog->done(-1);
-      }
-    });
-    poll->start(10);
-    window.Dispatch(command);
-    delete poll;
-    EXPECT_TRUE(ownedByWindow) << command;
-    return seen;
+    return test::WithDialog(window, command, act);
   }
   static void Click(QDialog* dialog, int id) { QTest::mouseClick(FindControl<QPushButton>(dialog, id), Qt::LeftButton); }
 
+  test::VirtualBoard board;
   RegisterSet registers;
   test::RecordingSink errors;
-  SerialLink link{errors};
-  test::RecordingClock clock;
+  SerialLink link{errors, board.port, board.clock};
   CountingIdle idle;
   test::GivenFiles files;
-  SimulatedBoard board;
-  MainWindow window{{registers, link, errors, clock, idle, files}};
+  MainWindow window{{registers, link, errors, idle, files}};
 };
 
 TEST_F(ToolsMenuTest, OptionsSwitchTheKeepAwakeRepaints) {
@@ -93,7 +71,7 @@ TEST_F(ToolsMenuTest, OptionsSwitchTheKeepAwakeRepaints) {
 
 TEST_F(ToolsMenuTest, AboutReceiverAndNeutralOpenAndSendNothing) {
   EXPECT_NE(WithDialog(ids::kAbout, [](QDialog* dialog) { Click(dialog, ids::kOk); }), nullptr);
-  WithDialog(ids::kReceiver, [](QDialog* dialog) {
+  WithDialog(ids::kRadioReceiver, [](QDialog* dialog) {
     for (int id = ids::kFirstReceiverBar; id <= ids::kLastReceiverBar; ++id) {
       auto* bar = FindControl<QProgressBar>(dialog, id);
       ASSERT_NE(bar, nullptr) << id;
@@ -106,13 +84,12 @@ TEST_F(ToolsMenuTest, AboutReceiverAndNeutralOpenAndSendNothing) {
     EXPECT_TRUE(dialog->isVisible());
     Click(dialog, ids::kCancel);
   });
-  QTest::qWait(20);
-  EXPECT_TRUE(board.Received().empty());
+  EXPECT_EQ(board.port.Written(), "");
   EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(ToolsMenuTest, FirmwareDialogShowsTheBoardsLines) {
-  board.SetFirmwareLines({"banner", "line two", "line three", "line four", "line five", "line six", "line seven"});
+  board.model.SetFirmwareLines({"banner", "line two", "line three", "line four", "line five", "line six", "line seven"});
   std::vector<QString> shown;
   WithDialog(ids::kFirmwareInfo, [&](QDialog* dialog) {
     for (int id : {1031, 1051, 1052, 1053, 1054, 1055, 1056}) shown.push_back(FindControl<QLineEdit>(dialog, id)->text());
@@ -122,48 +99,15 @@ TEST_F(ToolsMenuTest, FirmwareDialogShowsTheBoardsLines) {
                                          "line seven", ""}));
 
   // A silent board: the dialog still opens once the budgets are spent.
-  SimulatedBoard::Behaviour silent;
-  silent.mode = SimulatedBoard::Mode::kSilent;
-  board.SetBehaviour(silent);
+  BoardBehaviour silent;
+  silent.mode = BoardMode::kSilent;
+  board.model.SetBehaviour(silent);
   shown.clear();
   WithDialog(ids::kFirmwareInfo, [&](QDialog* dialog) {
     for (int id : {1031, 1051, 1052, 1053, 1054, 1055, 1056}) shown.push_back(FindControl<QLineEdit>(dialog, id)->text());
     Click(dialog, ids::kOk);
   });
   EXPECT_EQ(shown, std::vector<QString>(7));
-  EXPECT_TRUE(errors.messages.empty());
-}
-
-TEST_F(ToolsMenuTest, PortChooserSwitchesToAnotherBoard) {
-  SimulatedBoard other;
-  other.SetRegister(1, 77);
-  other.SetParameterSet(4);
-  WithDialog(ids::kChoosePort, [&](QDialog* dialog) {
-    auto* path = FindControl<QLineEdit>(dialog, ids::kPortPath);
-    ASSERT_NE(path, nullptr);
-    path->setText(QString::fromStdString(other.DevicePath()));
-    Click(dialog, ids::kOk);
-  });
-  EXPECT_EQ(link.Device(), other.DevicePath());
-  EXPECT_TRUE(window.PortStatus().contains(QString::fromStdString(other.DevicePath())));
-  window.Dispatch(ids::kReadButton);
-  EXPECT_EQ(registers.working.Get(1), 77);
-  EXPECT_EQ(registers.parameterSet, 4);
-  EXPECT_EQ(board.AnswersStarted(), 0);
-
-  // And on to a simulated board of the program's own.
-  WithDialog(ids::kChoosePort, [&](QDialog* dialog) {
-    auto* list = FindControl<QListWidget>(dialog, ids::kPortList);
-    auto entries = list->findItems(QStringLiteral("Carte simulee"), Qt::MatchExactly);
-    ASSERT_EQ(entries.size(), 1);
-    list->setCurrentItem(entries.front());
-    Click(dialog, ids::kOk);
-  });
-  EXPECT_NE(link.Device(), other.DevicePath());
-  EXPECT_TRUE(link.IsOpen());
-  EXPECT_TRUE(window.PortStatus().contains("carte simulee"));
-  window.Dispatch(ids::kReadButton);
-  EXPECT_EQ(registers.working.Get(1), 0);
   EXPECT_TRUE(errors.messages.empty());
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QDialog>
+#include <QPushButton>
+#include <functional>
 #include <optional>
 
-#include "ui/Desktop.h"
+#include "dialogs/Controls.h"
+#include "ui/FileChooser.h"
+#include "ui/IdleTimer.h"
+#include "ui/MainWindow.h"
 
 namespace vodaraded::test {
 
@@ -25,5 +31,12 @@ struct GivenFiles final : FileChooser {
     return next;
   }
 };
+
+// Runs the window's command; once its modal dialog is up, `act` works on it
+// and must close it. Returns the dialog that came up; fails the test unless
+// it was modal and owned by the window.
+QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QDialog*)>& act);
+
+inline void Click(QDialog* dialog, int id) { FindControl<QPushButton>(dialog, id)->click(); }
 
 }  // namespace vodaraded::test

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "ui/Desktop.h"
+#include "ui/MessageBoxSink.h"
 
 namespace vodaraded {
 namespace {

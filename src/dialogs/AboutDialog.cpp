@@ -1,11 +1,11 @@
-#include <QCheckBox>
+#include "dialogs/AboutDialog.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
+#include "dialogs/DialogIds.h"
 #include "dialogs/DialogTemplate.h"
-#include "dialogs/Dialogs.h"
-#include "registers/CommandIds.h"
 
 namespace vodaraded {
 
@@ -48,20 +48,6 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 50, 159, 50, 14);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-OptionsDialog::OptionsDialog(bool& allowPowerOff, QWidget* owner) : QDialog(owner) {
-  const DialogTemplate form(*this, QStringLiteral("Dialog"), 140, 146);
-
-  QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 44, 125, 50, 14);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* powerOff = new QCheckBox(QStringLiteral("Extinction du PPC"), this);
-  form.Place(*powerOff, ids::kPowerOffCheck, 7, 40, 115, 10);
-  powerOff->setChecked(allowPowerOff);
-  // Takes effect at once: the main window reads the option at every repaint.
-  connect(powerOff, &QCheckBox::clicked, this, [&allowPowerOff] { allowPowerOff = !allowPowerOff; });
 }
 
 }  // namespace vodaraded

@@ -1,0 +1,22 @@
+#pragma once
+
+// Ids of the dialogs' items and pictures. Each item carries its id as its
+// object name (see ControlName), so callers and tests find it by the id.
+namespace vodaraded::ids {
+
+// The buttons that end a dialog, and the results they end it with.
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+
+inline constexpr int kAboutPicture = 110;
+inline constexpr int kPowerOffCheck = 1001;
+inline constexpr int kFirstReceiverBar = 1042;
+inline constexpr int kLastReceiverBar = 1048;
+inline constexpr int kNeutralWrite = 1049;
+inline constexpr int kFirmwareFirstBox = 1031;
+inline constexpr int kFirmwareOtherBoxes = 1051;  // 1051..1056
+// Port chooser items.
+inline constexpr int kPortList = 1060;
+inline constexpr int kPortPath = 1061;
+
+}  // namespace vodaraded::ids
