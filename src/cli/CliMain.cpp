@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
 
   std::string port;
   bool simulate = false, json = false;
-  auto* portOption = app.add_option("--port", port, "serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)");
+  auto* portOption = app.add_option("--port", port, "serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)")
+                         ->option_text("DEVICE");
   auto* simulateFlag = app.add_flag("--simulate", simulate, "talk to a simulated board inside this program");
   portOption->excludes(simulateFlag);
   app.add_flag("--json", json, "print the result as one JSON document (read, diff, info, ports)");
