@@ -155,7 +155,11 @@ Json ReadJson(const RegisterSet& registers) {
 }
 
 // One listed port; the one place that says what JSON tells of a port.
-Json PortJson(const PortEntry& port) { return {{"device", port.device}, {"description", port.description}}; }
+Json PortJson(const PortEntry& port) {
+  return {{"device", port.device},       {"description", port.description}, {"node", port.node},
+          {"byIdPath", port.byIdPath},   {"vendorId", port.vendorId},       {"productId", port.productId},
+          {"maker", port.maker},         {"product", port.product},         {"serial", port.serial}};
+}
 
 int RunRead(Connection& connection, const std::string& file, bool json) {
   RegisterSet registers;
@@ -240,7 +244,7 @@ int RunPorts(bool json) {
   std::string text = ports.empty() ? "no serial ports found\n" : "";
   for (const auto& port : ports) {
     list.push_back(PortJson(port));
-    text += port.device + "\t" + port.description + "\n";
+    text += port.RowText() + "\n";
   }
   return (json ? Print(Json{{"ports", list}}) : Print(text)) ? kExitOk : kExitFailed;
 }

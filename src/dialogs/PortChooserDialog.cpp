@@ -1,12 +1,14 @@
 #include "dialogs/PortChooserDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/Controls.h"
 #include "dialogs/DialogIds.h"
@@ -18,17 +20,30 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   setWindowTitle(QStringLiteral("Port serie"));
   setModal(true);
   const DialogUnits units(fontMetrics());
-  setMinimumWidth(units.X(300));  // room for a by-id path
+  setMinimumWidth(units.X(300));  // room for a typed by-id path
 
   list_->setObjectName(ControlName(ids::kPortList));
+  // Rows clear of the frame and of each other, descenders included.
+  list_->setSpacing(units.X(2));
+  // The port in use may be named by its node or by its by-id path.
+  const std::string inUse = current.simulated ? std::string() : QFile::encodeName(current.device).toStdString();
+  int currentRow = -1;
   for (const auto& port : ports) {
-    QString text = QString::fromStdString(port.device);
-    if (!port.description.empty()) text += QStringLiteral("  (%1)").arg(QString::fromStdString(port.description));
-    auto* item = new QListWidgetItem(text, list_);
-    item->setData(Qt::UserRole, QString::fromStdString(port.device));
+    auto* item = new QListWidgetItem(QString::fromStdString(port.RowText()), list_);
+    const QString device = QString::fromStdString(port.device);
+    item->setData(Qt::UserRole, device);
+    // What is opened: for an adapter its stable by-id path.
+    item->setToolTip(device);
+    if (currentRow < 0 && port.Names(inUse)) currentRow = list_->count() - 1;
   }
   // The simulated board's entry is the one without a device.
   new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
+  // Wide enough for the usual adapter's row without scrolling sideways,
+  // but no wider than a long product name deserves.
+  int widest = 0;
+  for (int row = 0; row < list_->count(); ++row)
+    widest = std::max(widest, list_->fontMetrics().horizontalAdvance(list_->item(row)->text()));
+  list_->setMinimumWidth(std::min(widest + units.X(24), units.X(440)));
 
   path_->setObjectName(ControlName(ids::kPortPath));
   path_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
@@ -63,13 +78,8 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   });
   connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
 
-  for (int row = 0; row < list_->count() && !current.IsEmpty(); ++row) {
-    const QVariant device = list_->item(row)->data(Qt::UserRole);
-    if (current.simulated ? !device.isValid() : device.toString() == current.device) {
-      list_->setCurrentRow(row);
-      break;
-    }
-  }
+  if (current.simulated) currentRow = list_->count() - 1;
+  if (currentRow >= 0) list_->setCurrentRow(currentRow);
   // A port that is not listed (gone, or typed last time) shows as typed.
   if (list_->selectedItems().isEmpty()) path_->setText(current.device);
   UpdateOk();

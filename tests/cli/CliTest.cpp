@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "files/ChannelSetFile.h"
+#include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
 
 namespace vodaraded {
@@ -273,9 +274,23 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
   EXPECT_EQ(nlohmann::json::parse(run.out).at("differences"),
             nlohmann::json::parse(R"([{"number": 12, "label": "YAW / Integral", "a": -2, "b": 55}])"));
 
+  // The ports as this process lists them: one row each in the text, every
+  // field in the document.
+  const auto ports = ListSerialPorts();
   run = RunCli({"ports", "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(nlohmann::json::parse(run.out).at("ports").is_array());
+  const auto listed = nlohmann::json::parse(run.out).at("ports");
+  ASSERT_EQ(listed.size(), ports.size());
+  std::string rows = ports.empty() ? "no serial ports found\n" : "";
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const auto& port = ports[i];
+    EXPECT_EQ(listed[i], nlohmann::json({{"device", port.device}, {"description", port.description},
+                                         {"node", port.node}, {"byIdPath", port.byIdPath},
+                                         {"vendorId", port.vendorId}, {"productId", port.productId},
+                                         {"maker", port.maker}, {"product", port.product}, {"serial", port.serial}}));
+    rows += port.RowText() + "\n";
+  }
+  EXPECT_EQ(RunCli({"ports"}).out, rows);
 }
 
 TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
