@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QLayout>
+#include <QSocketNotifier>
 #include <QStatusBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "dialogs/AboutDialog.h"
 #include "dialogs/Controls.h"
@@ -61,6 +64,18 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   statusBar()->addWidget(portLabel_);
   statusBar()->setSizeGripEnabled(false);
   portLabel_->setText(PortStatus());
+
+  // Adapters that come in quick succession (a hub) are not guessed between.
+  adapterSettle_ = new QTimer(this);
+  adapterSettle_->setSingleShot(true);
+  adapterSettle_->setInterval(kAdapterSettleMs);
+  connect(adapterSettle_, &QTimer::timeout, this, [this] {
+    if (sequencesRunning_ > 0) {
+      adapterSettle_->start();
+    } else if (auto adapter = follower_.Settled(); adapter && !shutDown_) {
+      FollowAdapter({PortFollower::Step::Action::kOpen, adapter->device});
+    }
+  });
 
   services_.link.SetRepaintRequest([this] { update(); });
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -135,6 +150,19 @@ bool MainWindow::Dispatch(int id) {
 QPoint MainWindow::ClientOrigin() const { return panel_->mapToGlobal(QPoint(0, 0)); }
 
 template <typename Sequence>
+auto MainWindow::AsBoardSequence(Sequence&& sequence) {
+  ++sequencesRunning_;
+  struct Ended {
+    MainWindow* window;
+    ~Ended() {
+      if (--window->sequencesRunning_ == 0 && !window->pendingPortEvents_.empty())
+        QTimer::singleShot(0, window, [window = window] { window->ApplyPortEvents(); });
+    }
+  } ended{this};
+  return sequence();
+}
+
+template <typename Sequence>
 auto MainWindow::WithProgress(ProgressWindow::Kind kind, Sequence&& sequence) {
   ProgressWindow progress(kind, this, ClientOrigin());
   progress.show();
@@ -142,10 +170,11 @@ auto MainWindow::WithProgress(ProgressWindow::Kind kind, Sequence&& sequence) {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   progress.repaint();
   BusyCursor busy;
-  return sequence([&progress](int done) { progress.SetRegistersDone(done); });
+  return AsBoardSequence([&] { return sequence([&progress](int done) { progress.SetRegistersDone(done); }); });
 }
 
 void MainWindow::ReadPicConfig() {
+  if (RefuseUnplugged()) return;
   auto result = WithProgress(ProgressWindow::Kind::kReading, [this](const Progress& progress) {
     return ReadConfiguration(services_.link, services_.registers, progress);
   });
@@ -158,6 +187,7 @@ void MainWindow::ReadPicConfig() {
 }
 
 void MainWindow::WritePicConfig() {
+  if (RefuseUnplugged()) return;
   auto result = WithProgress(ProgressWindow::Kind::kWriting, [this](const Progress& progress) {
     services_.link.ClearLineReady();
     return WriteConfiguration(services_.link, services_.registers, progress);
@@ -216,13 +246,14 @@ void MainWindow::ShowOptions() {
 }
 
 void MainWindow::ShowFirmwareInfo() {
+  if (RefuseUnplugged()) return;
   FirmwareInfo info;
   {
     // The dialog opens once the board has answered or the budgets are spent.
     BusyCursor busy;
     statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
     statusBar()->repaint();
-    info = QueryFirmwareInfo(services_.link);
+    info = AsBoardSequence([this] { return QueryFirmwareInfo(services_.link); });
     statusBar()->clearMessage();
   }
   RunDialog<FirmwareInfoDialog>(info.lines);
@@ -232,7 +263,7 @@ void MainWindow::ChoosePort() {
   const std::string& device = services_.link.Device();
   bool onSimulated = simulatedBoard_ && simulatedBoard_->DevicePath() == device;
   PortChoice current{onSimulated, onSimulated ? QString() : QFile::decodeName(QByteArray::fromStdString(device))};
-  PortChooserDialog dialog(ListSerialPorts(), current, this);
+  PortChooserDialog dialog(ListPorts(), current, this);
   if (dialog.exec() != QDialog::Accepted) return;
   PortChoice chosen = dialog.Chosen();
   if (chosen.simulated) {
@@ -246,8 +277,66 @@ void MainWindow::ChoosePort() {
 
 bool MainWindow::OpenPort(const std::string& device) {
   bool opened = services_.link.OpenPort(device);
+  follower_.Use(device, opened);
   portLabel_->setText(PortStatus());
   return opened;
+}
+
+void MainWindow::OpenStartPort(const std::string& named) {
+  if (!named.empty()) {
+    OpenPort(named);
+    return;
+  }
+  const auto ports = ListPorts();
+  bool adapterFound = std::any_of(ports.begin(), ports.end(), [](const PortEntry& port) { return port.IsUsbAdapter(); });
+  if (!OpenPort(DefaultPortDevice(ports)) || !adapterFound) follower_.WaitForAdapter();
+}
+
+void MainWindow::WatchPorts(DeviceSource& devices, PortMonitor* monitor) {
+  devices_ = &devices;
+  monitor_ = monitor;
+  if (!monitor || monitor->Descriptor() < 0) return;
+  auto* notifier = new QSocketNotifier(monitor->Descriptor(), QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &MainWindow::PortEventsArrived);
+}
+
+std::vector<PortEntry> MainWindow::ListPorts() const { return devices_ ? ListSerialPorts(*devices_) : ListSerialPorts(); }
+
+void MainWindow::PortEventsArrived() {
+  auto events = monitor_->TakeEvents();
+  pendingPortEvents_.insert(pendingPortEvents_.end(), events.begin(), events.end());
+  ApplyPortEvents();
+}
+
+void MainWindow::ApplyPortEvents() {
+  // One at a time: a message box of a failed open may take in more events.
+  while (!pendingPortEvents_.empty() && sequencesRunning_ == 0 && !shutDown_) {
+    PortEvent event = std::move(pendingPortEvents_.front());
+    pendingPortEvents_.erase(pendingPortEvents_.begin());
+    FollowAdapter(follower_.Follow(event));
+  }
+}
+
+void MainWindow::FollowAdapter(const PortFollower::Step& step) {
+  using Action = PortFollower::Step::Action;
+  switch (step.action) {
+    case Action::kClose:
+      services_.link.ClosePort();
+      portLabel_->setText(PortStatus());
+      break;
+    case Action::kOpen: OpenPort(step.device); break;
+    case Action::kSettle: adapterSettle_->start(); break;
+    case Action::kNone: break;
+  }
+}
+
+bool MainWindow::RefuseUnplugged() {
+  if (!follower_.Disconnected()) return false;
+  services_.errors.ShowError("carte deconnectee", "Erreur",
+                             services_.link.Device() +
+                                 ": the USB serial adapter was unplugged; the port reopens by itself once it is "
+                                 "plugged in again");
+  return true;
 }
 
 bool MainWindow::OpenSimulatedBoard() {
@@ -267,6 +356,7 @@ QString MainWindow::PortStatus() const {
   if (device.empty()) return QStringLiteral("Port : aucun");
   QString name = QString::fromStdString(device);
   if (simulatedBoard_ && simulatedBoard_->DevicePath() == device) name = QStringLiteral("carte simulee (%1)").arg(name);
+  if (follower_.Disconnected()) return QStringLiteral("Port : %1 (deconnecte)").arg(name);
   return services_.link.IsOpen() ? QStringLiteral("Port : %1").arg(name)
                                  : QStringLiteral("Port : %1 (non ouvert)").arg(name);
 }

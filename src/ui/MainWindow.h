@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "link/PortFollower.h"
+#include "link/PortListing.h"
 #include "link/SerialLink.h"
 #include "registers/RegisterTable.h"
 #include "dialogs/OptionsDialog.h"
@@ -13,6 +16,8 @@
 #include "ui/IdleTimer.h"
 #include "ui/ParameterPanel.h"
 #include "ui/ProgressWindow.h"
+
+class QTimer;
 
 namespace vodaraded {
 
@@ -46,6 +51,17 @@ class MainWindow : public QMainWindow {
   bool OpenPort(const std::string& device);
   bool OpenSimulatedBoard();
   QString PortStatus() const;
+  // The port at start-up: the named one, else the first USB adapter, else
+  // /dev/ttyS0. Without a named port or an adapter, or when the default
+  // does not open, the one adapter that is plugged in next is taken.
+  void OpenStartPort(const std::string& named);
+  // Where the window lists the ports, and hears on its event loop of ports
+  // that come and go; both outlive the window, `monitor` may be null.
+  // Without a call: the ports udev lists, and no hot-plug.
+  void WatchPorts(DeviceSource& devices, PortMonitor* monitor);
+  // How long the window waits for more adapters before it takes the one
+  // that appeared.
+  static constexpr int kAdapterSettleMs = 300;
 
   ParameterPanel* Panel() const { return panel_; }
   bool AllowPowerOff() const { return options_.allowPowerOff; }
@@ -70,6 +86,16 @@ class MainWindow : public QMainWindow {
   void ShowOptions();
   void ShowFirmwareInfo();
   void ChoosePort();
+  std::vector<PortEntry> ListPorts() const;
+  // Runs a board sequence; port changes from hot-plug wait for its end.
+  template <typename Sequence>
+  auto AsBoardSequence(Sequence&& sequence);
+  void PortEventsArrived();
+  void ApplyPortEvents();
+  // The one place where hot-plug closes or reopens the port.
+  void FollowAdapter(const PortFollower::Step& step);
+  // Says so once when the adapter in use is unplugged; true then.
+  bool RefuseUnplugged();
   void ShutDown();
   QPoint ClientOrigin() const;
 
@@ -80,6 +106,12 @@ class MainWindow : public QMainWindow {
   bool shutDown_ = false;
   QString rememberedFile_;
   std::unique_ptr<SimulatedBoard> simulatedBoard_;
+  DeviceSource* devices_ = nullptr;
+  PortMonitor* monitor_ = nullptr;
+  PortFollower follower_;
+  std::vector<PortEvent> pendingPortEvents_;
+  QTimer* adapterSettle_;
+  int sequencesRunning_ = 0;
 };
 
 }  // namespace vodaraded

@@ -77,7 +77,14 @@ int main(int argc, char** argv) {
   SerialLink link(errors);
   ScreenSaverIdleTimer idle;
   QtFileChooser files;
+  // Without a udev monitor the window still lists the ports; it only misses
+  // adapters coming and going.
+  UdevDevices devices;
+  std::string monitorFailure;
+  auto monitor = StartUdevMonitor(monitorFailure);
+  if (!monitor) std::fprintf(stderr, "vodaraded: adapters plugged in or out are not followed: %s\n", monitorFailure.c_str());
   MainWindow window({registers, link, errors, idle, files});
+  window.WatchPorts(devices, monitor.get());
   QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
     window.showNormal();
     window.raise();
@@ -92,7 +99,7 @@ int main(int argc, char** argv) {
     if (simulated) {
       window.OpenSimulatedBoard();
     } else {
-      window.OpenPort(device.empty() ? DefaultPortDevice() : device);
+      window.OpenStartPort(device);
     }
   });
   return QApplication::exec();
