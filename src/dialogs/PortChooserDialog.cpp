@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/Controls.h"
 #include "dialogs/DialogIds.h"
@@ -21,6 +23,10 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   setMinimumWidth(units.X(300));  // room for a by-id path
 
   list_->setObjectName(ControlName(ids::kPortList));
+  // Rows with air above and below their text, in a list that is as tall as
+  // its rows rather than a fixed, mostly empty block.
+  list_->setStyleSheet(QStringLiteral("QListView::item { padding: %1px 0; }").arg(units.Y(2)));
+  list_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   for (const auto& port : ports) {
     QString text = QString::fromStdString(port.device);
     if (!port.description.empty()) text += QStringLiteral("  (%1)").arg(QString::fromStdString(port.description));
@@ -50,6 +56,11 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   layout->addWidget(list_);
   layout->addLayout(pathRow);
   layout->addWidget(buttons);
+  // A new dialog gets at most two thirds of the screen; this one claims its
+  // longest row, so a row scrolls sideways only where the screen is short.
+  const QMargins margins = layout->contentsMargins();
+  const int rows = list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + margins.left() + margins.right();
+  setMinimumWidth(std::max(minimumWidth(), std::min(rows, screen()->availableGeometry().width())));
 
   // Whichever was touched last decides: picking an entry clears the typed
   // path, typing a path drops the entry.

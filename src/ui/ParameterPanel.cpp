@@ -65,17 +65,22 @@ ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
 int ParameterPanel::X(int reference) const { return static_cast<int>(std::lround(reference * scaleX_)); }
 int ParameterPanel::Y(int reference) const { return static_cast<int>(std::lround(reference * scaleY_)); }
 
+int ParameterPanel::Left(int x) const { return X(kMargin + x); }
+int ParameterPanel::Top(int y) const { return Y(kMargin + y + LeadingAbove(y)); }
+
 void ParameterPanel::Layout() {
   QFontMetrics metrics(font());
   scaleY_ = static_cast<double>(metrics.height()) / kReferenceFontHeight;
   // Widen the grid where a caption, toggle or button would not fit its room
-  // in this font, so every text stays whole and beside its box.
+  // in this font, so every text stays whole and a letter's width clear of
+  // the box beside it.
   double needed = scaleY_;
+  const double gap = metrics.averageCharWidth();
   for (const auto& caption : geometry::Captions()) {
     const char* widest = caption.kind == CaptionKind::kParameterSet ? kWidestParameterSet
                          : caption.kind == CaptionKind::kVoltage    ? kWidestVoltage
                                                                     : caption.text;
-    needed = std::max(needed, (metrics.horizontalAdvance(QString::fromLatin1(widest)) + 3.0) / caption.room);
+    needed = std::max(needed, (metrics.horizontalAdvance(QString::fromLatin1(widest)) + gap) / caption.room);
   }
   for (const auto& flag : Flags())
     needed = std::max(needed, static_cast<double>(toggles_.at(flag.toggleId)->sizeHint().width()) /
@@ -88,24 +93,25 @@ void ParameterPanel::Layout() {
 
   for (const auto& layout : geometry::Boxes()) {
     auto* box = boxes_.at(layout.Info().boxId);
-    box->setGeometry(X(layout.x), Y(layout.y), X(kBoxWidth), Y(kBoxHeight));
+    box->setGeometry(Left(layout.x), Top(layout.y), X(kBoxWidth), Y(kBoxHeight));
     box->SetSpinnerWidth(X(kSpinnerWidth));
   }
-  int right = X(kPanelWidth), bottom = Y(kPanelHeight);
+  int right = Left(kPanelWidth), bottom = Top(kPanelHeight);
   for (const auto& flag : Flags()) {
     const geometry::Rect& place = geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)];
-    QRect area(X(place.x), Y(place.y), X(place.width), Y(place.height));
+    QRect area(Left(place.x), Top(place.y), X(place.width), Y(place.height));
     toggles_.at(flag.toggleId)->setGeometry(area);
     right = std::max(right, area.right() + 1);
   }
+  for (const auto& caption : Captions()) right = std::max(right, caption.area.right() + 1);
   for (const auto& spec : geometry::Buttons()) {
     auto* button = buttons_.at(spec.id);
-    QRect area(X(spec.rect.x), Y(spec.rect.y), X(spec.rect.width),
+    QRect area(Left(spec.rect.x), Top(spec.rect.y), X(spec.rect.width),
                std::max(Y(spec.rect.height), button->sizeHint().height()));
     button->setGeometry(area);
-    bottom = std::max(bottom, area.bottom() + 1 + Y(4));
+    bottom = std::max(bottom, area.bottom() + 1);
   }
-  setFixedSize(right, bottom);
+  setFixedSize(right + X(kMargin), bottom + Y(kMargin));
 }
 
 void ParameterPanel::changeEvent(QEvent* event) {
@@ -118,7 +124,7 @@ std::vector<ParameterPanel::CaptionPlace> ParameterPanel::Captions() const {
   std::vector<CaptionPlace> places;
   for (const auto& caption : geometry::Captions()) {
     QString text = CaptionText(caption, registers_);
-    places.push_back({text, QRect(X(caption.x), Y(caption.y), X(caption.room), metrics.height()),
+    places.push_back({text, QRect(Left(caption.x), Top(caption.y), X(caption.room), metrics.height()),
                       metrics.horizontalAdvance(text)});
   }
   return places;

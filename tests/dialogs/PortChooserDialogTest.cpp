@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "dialogs/Controls.h"
@@ -51,6 +52,22 @@ TEST(PortChooserDialog, ListsThePortsWithTheirAdaptersAndTheSimulatedBoard) {
     chooser.ClickRow(row);
     EXPECT_EQ(chooser.dialog.Chosen(), choices[row]);
     EXPECT_TRUE(chooser.Ok()->isEnabled());
+  }
+}
+
+// Every row shows whole, without scrolling sideways, with air above and
+// below its text.
+TEST(PortChooserDialog, RowsShowWholeWithRoomAroundTheirText) {
+  Chooser chooser{PortChoice{}};
+  QListWidget* list = chooser.List();
+  EXPECT_TRUE(chooser.dialog.rect().contains(list->geometry()));
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+  const QFontMetrics metrics(list->font());
+  for (int row = 0; row < list->count(); ++row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    EXPECT_TRUE(list->viewport()->rect().contains(rect)) << row;
+    EXPECT_GE(rect.width(), metrics.horizontalAdvance(list->item(row)->text())) << row;
+    EXPECT_GE(rect.height(), metrics.height() + 4) << row;
   }
 }
 
