@@ -87,8 +87,12 @@ void ParameterPanel::Layout() {
                                   geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)].width);
   for (const auto& spec : geometry::Buttons())
     needed = std::max(needed, static_cast<double>(buttons_.at(spec.id)->sizeHint().width()) / spec.rect.width);
-  // Room for "-128" beside the spinner.
-  needed = std::max(needed, (metrics.horizontalAdvance(QStringLiteral("-128")) + 6.0) / (kBoxWidth - kSpinnerWidth));
+  // Room for "-128" beside the spinner, in bold: no write sends it, so it
+  // always differs from the value last written.
+  QFont bold = font();
+  bold.setBold(true);
+  needed = std::max(needed, (QFontMetrics(bold).horizontalAdvance(QStringLiteral("-128")) + 6.0) /
+                                (kBoxWidth - kSpinnerWidth));
   scaleX_ = needed;
 
   for (const auto& layout : geometry::Boxes()) {
@@ -155,7 +159,7 @@ void ParameterPanel::BoxChanged(int boxId) {
   auto* box = Box(boxId);
   if (!number || !box) return;
   registers_.working.Set(*number, box->Value());
-  box->SetAgreesWithSent(registers_.working.Get(*number) == registers_.sent.Get(*number));
+  Recolour(*box, *number);
   update();  // the voltage caption follows register 18
 }
 
@@ -187,10 +191,12 @@ void ParameterPanel::RefreshPanel() {
 }
 
 void ParameterPanel::RecolourBoxes() {
-  for (auto* box : boxOrder_) {
-    int n = *RegisterForBox(box->BoxId());
-    box->SetAgreesWithSent(registers_.working.Get(n) == registers_.sent.Get(n));
-  }
+  for (auto* box : boxOrder_) Recolour(*box, *RegisterForBox(box->BoxId()));
+}
+
+void ParameterPanel::Recolour(RegisterBox& box, int registerNumber) {
+  const int sent = registers_.sent.Get(registerNumber);
+  box.SetAgreesWithSent(registers_.working.Get(registerNumber) == sent, sent);
 }
 
 RegisterBox* ParameterPanel::Box(int boxId) const {

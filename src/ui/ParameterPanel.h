@@ -67,6 +67,7 @@ class ParameterPanel : public QWidget {
 
  private:
   void Layout();
+  void Recolour(RegisterBox& box, int registerNumber);
   // Lengths on the reference grid, and where a reference place lands.
   int X(int reference) const;
   int Y(int reference) const;

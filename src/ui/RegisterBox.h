@@ -18,8 +18,9 @@ class RegisterBox : public QLineEdit {
   // The box's number; empty or unreadable text counts as 0.
   int Value() const;
   void Step(int direction);
-  // Green when the register equals what was last written, else red.
-  void SetAgreesWithSent(bool agrees);
+  // Green when the register equals what was last written; else red, in
+  // bold digits, with the value last written in the tooltip.
+  void SetAgreesWithSent(bool agrees, int lastWritten);
   void SetSpinnerWidth(int width);
   QRect UpButtonRect() const;
   QRect DownButtonRect() const;

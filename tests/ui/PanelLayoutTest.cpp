@@ -29,7 +29,7 @@ class PanelLayout : public ::testing::TestWithParam<double> {
 };
 
 // Every caption fits its cell and sits on the row of its boxes, and no
-// toggle or button text is cut.
+// toggle, button or value is cut.
 TEST_P(PanelLayout, CaptionsFitAndSitBesideTheirBoxes) {
   const QFontMetrics metrics(panel.font());
   for (const auto& place : panel.Captions()) {
@@ -54,6 +54,14 @@ TEST_P(PanelLayout, CaptionsFitAndSitBesideTheirBoxes) {
     EXPECT_GE(toggle->width(), toggle->sizeHint().width()) << flag.toggleId;
   }
   for (int id : {1002, 1030}) EXPECT_GE(panel.Button(id)->width(), panel.Button(id)->sizeHint().width());
+  // The widest value, bold as it always differs from the last written one,
+  // shows whole: a box that cannot hold it scrolls its start away.
+  registers.working.Set(1, -128);
+  panel.RefreshPanel();
+  auto* box = panel.Box(1003);
+  ASSERT_TRUE(box->font().bold());
+  box->grab();  // the line edit scrolls while it paints
+  EXPECT_EQ(box->cursorPositionAt(QPoint(box->textMargins().left() + 3, box->height() / 2)), 0);
   // The panel holds everything.
   for (auto* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(child->geometry())) << child->objectName().toStdString();
