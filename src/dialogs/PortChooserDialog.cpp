@@ -23,6 +23,7 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   setMinimumWidth(units.X(300));  // room for a by-id path
 
   list_->setObjectName(ControlName(ids::kPortList));
+  list_->setAccessibleName(QStringLiteral("Port"));  // a list takes no name from its label
   // Rows with air above and below their text, in a list that is as tall as
   // its rows rather than a fixed, mostly empty block.
   list_->setStyleSheet(QStringLiteral("QListView::item { padding: %1px 0; }").arg(units.Y(2)));

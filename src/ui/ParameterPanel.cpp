@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dialogs/Controls.h"
+#include "ui/PanelAccessibility.h"
 #include "ui/PanelGeometry.h"
 
 namespace vodaraded {
@@ -25,6 +26,12 @@ QString CaptionText(const CaptionPlace& caption, const RegisterSet& registers) {
   return QString::fromLatin1(caption.text);
 }
 
+// What a screen reader calls a box: its column and row captions, as the
+// metadata's label has them ("ROLL / Proportional" is "ROLL Proportional").
+QString AccessibleName(const RegisterInfo& info) {
+  return QString::fromLatin1(info.label).replace(QStringLiteral(" / "), QStringLiteral(" "));
+}
+
 }  // namespace
 
 FlagToggle::FlagToggle(int toggleId, const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
@@ -33,6 +40,7 @@ FlagToggle::FlagToggle(int toggleId, const QString& caption, QWidget* parent) : 
 
 ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
     : QWidget(parent), registers_(registers) {
+  InstallPanelAccessibility();
   setObjectName(QStringLiteral("ParameterPanel"));
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -43,6 +51,7 @@ ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
   for (const auto& layout : geometry::Boxes()) {
     const RegisterInfo& info = layout.Info();
     auto* box = new RegisterBox(info.boxId, info.low, info.high, this);
+    box->setAccessibleName(AccessibleName(info));
     boxes_[info.boxId] = box;
     boxOrder_.push_back(box);
     connect(box, &QLineEdit::textChanged, this, [this, id = info.boxId] { emit Command(id); });
@@ -145,6 +154,7 @@ void ParameterPanel::paintEvent(QPaintEvent* event) {
       painter.drawText(place.area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, place.text);
     }
   }
+  AnnounceCaptionChanges(*this);
   if (painted_) painted_();
 }
 

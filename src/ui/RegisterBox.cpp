@@ -1,5 +1,6 @@
 #include "ui/RegisterBox.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -33,6 +34,11 @@ RegisterBox::RegisterBox(int boxId, int low, int high, QWidget* parent)
   connect(&repeat_, &QTimer::timeout, this, [this] {
     repeat_.setInterval(kRepeatMs);
     if (held_ != 0) Step(held_);
+  });
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent changed(this, Value());
+    QAccessible::updateAccessibility(&changed);
   });
 }
 

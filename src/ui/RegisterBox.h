@@ -15,6 +15,8 @@ class RegisterBox : public QLineEdit {
   RegisterBox(int boxId, int low, int high, QWidget* parent);
 
   int BoxId() const { return boxId_; }
+  int Low() const { return low_; }
+  int High() const { return high_; }
   // The box's number; empty or unreadable text counts as 0.
   int Value() const;
   void Step(int direction);
