@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -23,7 +24,11 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   setMinimumWidth(units.X(300));  // room for a typed by-id path
 
   list_->setObjectName(ControlName(ids::kPortList));
-  // Rows clear of the frame and of each other, descenders included.
+  list_->setAccessibleName(QStringLiteral("Port"));  // a list takes no name from its label
+  // Rows with air above and below their text, clear of the frame and of each
+  // other, in a list that is as tall as its rows rather than a fixed, mostly
+  // empty block.
+  list_->setStyleSheet(QStringLiteral("QListView::item { padding: %1px 0; }").arg(units.Y(2)));
   list_->setSpacing(units.X(2));
   // The port in use may be named by its node or by its by-id path.
   const std::string inUse = current.simulated ? std::string() : QFile::encodeName(current.device).toStdString();
@@ -38,12 +43,6 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   }
   // The simulated board's entry is the one without a device.
   new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
-  // Wide enough for the usual adapter's row without scrolling sideways,
-  // but no wider than a long product name deserves.
-  int widest = 0;
-  for (int row = 0; row < list_->count(); ++row)
-    widest = std::max(widest, list_->fontMetrics().horizontalAdvance(list_->item(row)->text()));
-  list_->setMinimumWidth(std::min(widest + units.X(24), units.X(440)));
 
   path_->setObjectName(ControlName(ids::kPortPath));
   path_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
@@ -65,6 +64,16 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   layout->addWidget(list_);
   layout->addLayout(pathRow);
   layout->addWidget(buttons);
+  // The list is as tall as its rows and as wide as its longest one, so a
+  // row scrolls sideways only where the screen is short (a new dialog gets
+  // at most two thirds of it otherwise).
+  const int around = 2 * (list_->spacing() + list_->frameWidth());
+  int height = around;
+  for (int row = 0; row < list_->count(); ++row) height += list_->sizeHintForRow(row) + 2 * list_->spacing();
+  list_->setMinimumHeight(height);
+  const QMargins margins = layout->contentsMargins();
+  const int screenWidth = screen()->availableGeometry().width() - margins.left() - margins.right();
+  list_->setMinimumWidth(std::min(list_->sizeHintForColumn(0) + around, screenWidth));
 
   // Whichever was touched last decides: picking an entry clears the typed
   // path, typing a path drops the entry.

@@ -58,6 +58,22 @@ TEST(PortChooserDialog, ListsThePortsWithTheirAdaptersAndTheSimulatedBoard) {
   }
 }
 
+// Every row shows whole, without scrolling sideways, with air above and
+// below its text.
+TEST(PortChooserDialog, RowsShowWholeWithRoomAroundTheirText) {
+  Chooser chooser{PortChoice{}};
+  QListWidget* list = chooser.List();
+  EXPECT_TRUE(chooser.dialog.rect().contains(list->geometry()));
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+  const QFontMetrics metrics(list->font());
+  for (int row = 0; row < list->count(); ++row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    EXPECT_TRUE(list->viewport()->rect().contains(rect)) << row;
+    EXPECT_GE(rect.width(), metrics.horizontalAdvance(list->item(row)->text())) << row;
+    EXPECT_GE(rect.height(), metrics.height() + 4) << row;
+  }
+}
+
 TEST(PortChooserDialog, PreselectsTheCurrentPort) {
   struct Case {
     PortChoice current;
