@@ -3,11 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
-#include <string>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
-#include "InterruptStop.h"
+#include "cli/CliDocs.h"
+#include "cli/InterruptStop.h"
 #include "files/ChannelSetFile.h"
+#include "files/StandardStreams.h"
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
 #include "link/SerialLink.h"
@@ -20,9 +23,20 @@
 namespace vodaraded {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// diff answers as diff(1) does.
+constexpr int kExitSame = 0;
+constexpr int kExitDiffer = 1;
+constexpr int kExitTrouble = 2;
+
+// Where a file is named, "-" stands for standard input or output.
+constexpr const char* kStandardStream = "-";
+
+void Fail(const std::string& reason) { std::fprintf(stderr, "vodaraded-cli: %s\n", reason.c_str()); }
 
 class StderrSink final : public ErrorSink {
  public:
@@ -30,13 +44,22 @@ class StderrSink final : public ErrorSink {
     (void)caption;
     std::string message = text;
     message.erase(0, message.find_first_not_of(' '));
-    std::fprintf(stderr, "vodaraded-cli: %s%s%s\n", message.c_str(), detail.empty() ? "" : ": ", detail.c_str());
-    ++count;
+    Fail(detail.empty() ? message : message + ": " + detail);
   }
-  int count = 0;
 };
 
-void Fail(const std::string& reason) { std::fprintf(stderr, "vodaraded-cli: %s\n", reason.c_str()); }
+// A result that does not reach standard output is a failure like any other.
+bool Print(const std::string& text) {
+  if (auto error = WriteStandardOutput(text)) {
+    Fail(FailureDetail(kStandardOutputName, error));
+    return false;
+  }
+  return true;
+}
+
+bool Print(const Json& document) {
+  return Print(document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
 
 // The board connection of one run: a real port, or a simulated board inside
 // this process.
@@ -70,53 +93,89 @@ bool ReadBoard(Connection& connection, RegisterSet& registers) {
   }
   if (result.sendFailed) return false;
   if (!result.complete) {
-    Fail("the board gave no complete answer (" + std::to_string(result.registersReceived) +
-         " of 27 registers); nothing was read");
+    Fail("the board gave no complete answer (" + std::to_string(result.registersReceived) + " of " +
+         std::to_string(kRegisterCount) + " registers); nothing was read");
     return false;
   }
   return true;
 }
 
-// Loads a file for writing or comparing; every register must be in it.
-std::optional<RegisterTable> LoadComplete(const std::string& path, ErrorSink& errors) {
+std::string DisplayName(const std::string& file) { return file == kStandardStream ? kStandardInputName : file; }
+
+struct LoadedFile {
   RegisterTable table;
-  auto loaded = LoadChannelSet(path, table, errors);
-  if (loaded.status == LoadResult::Status::kFailed) return std::nullopt;
-  if (loaded.status == LoadResult::Status::kNotChannelSet) {
-    Fail(path + ": not a channel-set file (its first line is not " + kChannelSetHeader + ")");
+  LoadResult result;
+};
+
+// Loads a file, or standard input for "-", for writing or comparing; every
+// register must be in it.
+std::optional<LoadedFile> LoadComplete(const std::string& file) {
+  StderrSink errors;
+  LoadedFile loaded;
+  loaded.result = file == kStandardStream ? LoadChannelSetFromStandardInput(loaded.table, errors)
+                                          : LoadChannelSet(file, loaded.table, errors);
+  if (loaded.result.status == LoadResult::Status::kFailed) return std::nullopt;
+  if (loaded.result.status == LoadResult::Status::kNotChannelSet) {
+    Fail(FailureDetail(DisplayName(file), loaded.result.error));
     return std::nullopt;
   }
-  if (auto missing = loaded.Missing(); !missing.empty()) {
-    Fail(path + ": registers missing from the file: " + RegisterList(missing));
+  if (auto missing = loaded.result.Missing(); !missing.empty()) {
+    Fail(FailureDetail(DisplayName(file), "registers missing from the file: " + RegisterList(missing)));
     return std::nullopt;
   }
-  return table;
+  return loaded;
+}
+
+// The file to write, checked before the port is touched: a flight
+// controller must not get half a configuration, nor a value that only the
+// file format's eight-bit wrap brought into range.
+std::optional<RegisterTable> LoadWritable(const std::string& file) {
+  auto loaded = LoadComplete(file);
+  if (!loaded) return std::nullopt;
+  auto outside = loaded->result.WrittenOutside(kLowestWritable, kHighestWritable);
+  if (!outside.empty()) {
+    std::string list;
+    for (int n : outside)
+      list += (list.empty() ? "" : ", ") + std::to_string(n) + " (" +
+              std::to_string(loaded->result.written[static_cast<std::size_t>(n)]) + ")";
+    Fail(FailureDetail(DisplayName(file), "values outside " + std::to_string(kLowestWritable) + ".." +
+                                           std::to_string(kHighestWritable) + " in registers " + list +
+                                           "; nothing was sent"));
+    return std::nullopt;
+  }
+  return loaded->table;
 }
 
 std::string Describe(int n) { return "Register " + std::to_string(n) + " (" + InfoForRegister(n).label + ")"; }
 
-int RunRead(Connection& connection, const std::string& file) {
+Json RegisterJson(int n) { return {{"number", n}, {"label", InfoForRegister(n).label}}; }
+
+Json ReadJson(const RegisterSet& registers) {
+  Json list = Json::array();
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    Json entry = RegisterJson(n);
+    entry["value"] = registers.working.Get(n);
+    list.push_back(entry);
+  }
+  return {{"parameterSet", registers.parameterSet}, {"registers", list}};
+}
+
+// One listed port; the one place that says what JSON tells of a port.
+Json PortJson(const PortEntry& port) {
+  return {{"device", port.device},       {"description", port.description}, {"node", port.node},
+          {"byIdPath", port.byIdPath},   {"vendorId", port.vendorId},       {"productId", port.productId},
+          {"maker", port.maker},         {"product", port.product},         {"serial", port.serial}};
+}
+
+int RunRead(Connection& connection, const std::string& file, bool json) {
   RegisterSet registers;
   registers.ApplyDefaults();
   if (!ReadBoard(connection, registers)) return kExitFailed;
-  if (file.empty() || file == "-") {
-    std::fputs(FormatChannelSet(registers.working).c_str(), stdout);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
-  }
-  return SaveChannelSet(file, registers.working, connection.errors) ? kExitOk : kExitFailed;
-}
-
-// The file to write, checked before the port is touched: a flight
-// controller must not get half a configuration.
-std::optional<RegisterTable> LoadWritable(const std::string& file) {
-  StderrSink errors;
-  auto table = LoadComplete(file, errors);
-  if (!table) return std::nullopt;
-  if (auto out = RegistersOutOfRange(*table); !out.empty()) {
-    Fail(file + ": values outside -99..99 in registers " + RegisterList(out) + "; nothing was sent");
-    return std::nullopt;
-  }
-  return table;
+  bool toFile = !file.empty() && file != kStandardStream;
+  if (toFile && !SaveChannelSet(file, registers.working, connection.errors)) return kExitFailed;
+  if (json) return Print(ReadJson(registers)) ? kExitOk : kExitFailed;
+  if (!toFile) return Print(FormatChannelSet(registers.working)) ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
@@ -126,24 +185,28 @@ int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
   auto result = WriteConfiguration(connection.link, registers, {}, connection.stop);
   if (!result.complete) {
     Fail(std::string(result.cancelled ? "interrupted; " : "") + "the write stopped after " +
-         std::to_string(result.registersWritten) + " of 27 registers");
+         std::to_string(result.registersWritten) + " of " + std::to_string(kRegisterCount) + " registers");
     return kExitFailed;
   }
   if (!verify) return kExitOk;
   RegisterSet back;
   back.ApplyDefaults();
   if (!ReadBoard(connection, back)) return kExitFailed;
+  std::string listing;
   int differing = 0;
   for (int n = 1; n <= kRegisterCount; ++n) {
     if (back.working.Get(n) == table.Get(n)) continue;
-    std::printf("%s: wrote %d, board holds %d\n", Describe(n).c_str(), table.Get(n), back.working.Get(n));
+    listing += Describe(n) + ": wrote " + std::to_string(table.Get(n)) + ", board holds " +
+               std::to_string(back.working.Get(n)) + "\n";
     ++differing;
   }
-  if (differing) Fail("the board differs from the file in " + std::to_string(differing) + " registers");
-  return differing ? kExitFailed : kExitOk;
+  if (!differing) return kExitOk;
+  Print(listing);
+  Fail("the board differs from the file in " + std::to_string(differing) + " registers");
+  return kExitFailed;
 }
 
-int RunInfo(Connection& connection) {
+int RunInfo(Connection& connection, bool json) {
   auto info = QueryFirmwareInfo(connection.link, connection.stop);
   if (info.cancelled) {
     Fail("interrupted");
@@ -154,69 +217,128 @@ int RunInfo(Connection& connection) {
     Fail("the board did not describe its firmware");
     return kExitFailed;
   }
-  for (const auto& line : info.lines) std::printf("%s\n", line.c_str());
-  return kExitOk;
+  // The lines come from the board: shown, never obeyed, by the terminal.
+  Json lines = Json::array();
+  std::string text;
+  for (const auto& line : info.lines) {
+    lines.push_back(VisibleText(line));
+    text += VisibleText(line) + "\n";
+  }
+  return (json ? Print(Json{{"lines", lines}}) : Print(text)) ? kExitOk : kExitFailed;
 }
 
-int RunDiff(const std::string& fileA, const std::string& fileB) {
-  StderrSink errors;
-  auto a = LoadComplete(fileA, errors);
-  auto b = a ? LoadComplete(fileB, errors) : std::nullopt;
-  if (!a || !b) return kExitFailed;
-  for (int n = 1; n <= kRegisterCount; ++n)
-    if (a->Get(n) != b->Get(n)) std::printf("%s: %d -> %d\n", Describe(n).c_str(), a->Get(n), b->Get(n));
-  return kExitOk;
+int RunDiff(const std::string& fileA, const std::string& fileB, bool json) {
+  auto a = LoadComplete(fileA);
+  auto b = a ? LoadComplete(fileB) : std::nullopt;
+  if (!a || !b) return kExitTrouble;
+  Json differences = Json::array();
+  std::string text;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int was = a->table.Get(n), is = b->table.Get(n);
+    if (was == is) continue;
+    Json entry = RegisterJson(n);
+    entry["a"] = was;
+    entry["b"] = is;
+    differences.push_back(entry);
+    text += Describe(n) + ": " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
+  }
+  bool printed = json ? Print(Json{{"a", DisplayName(fileA)}, {"b", DisplayName(fileB)}, {"differences", differences}})
+                      : text.empty() || Print(text);
+  if (!printed) return kExitTrouble;
+  return differences.empty() ? kExitSame : kExitDiffer;
 }
 
-int RunPorts() {
+int RunPorts(bool json) {
   auto ports = ListSerialPorts();
-  if (ports.empty()) std::printf("no serial ports found\n");
-  for (const auto& port : ports) std::printf("%s\t%s\n", port.device.c_str(), port.description.c_str());
-  return kExitOk;
+  Json list = Json::array();
+  std::string text = ports.empty() ? "no serial ports found\n" : "";
+  for (const auto& port : ports) {
+    list.push_back(PortJson(port));
+    text += port.RowText() + "\n";
+  }
+  return (json ? Print(Json{{"ports", list}}) : Print(text)) ? kExitOk : kExitFailed;
+}
+
+int Usage(const std::string& reason) {
+  Fail(reason);
+  return kExitUsage;
 }
 
 }  // namespace
 }  // namespace vodaraded
 
 int main(int argc, char** argv) {
+  vodaraded::OpenStandardStreams();
   using namespace vodaraded;
   CLI::App app{"Reads, writes and compares the settings of a flight-control board.", "vodaraded-cli"};
   app.set_version_flag("--version", "vodaraded-cli " VODARADED_VERSION);
   app.require_subcommand(1);
+  // The options of the whole program may also follow the command.
+  app.fallthrough();
 
   std::string port;
-  bool simulate = false;
-  auto* portOption = app.add_option("--port", port, "serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)");
+  bool simulate = false, json = false;
+  auto* portOption = app.add_option("--port", port, "serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)")
+                         ->option_text("DEVICE");
   auto* simulateFlag = app.add_flag("--simulate", simulate, "talk to a simulated board inside this program");
   portOption->excludes(simulateFlag);
+  app.add_flag("--json", json, "print the result as one JSON document (read, diff, info, ports)");
 
   std::string readFile, writeFile, diffA, diffB;
   bool verify = false;
   auto* read = app.add_subcommand("read", "read the board; channel-set text to FILE or stdout");
   read->add_option("FILE", readFile, "channel-set file to save (- or nothing: stdout)");
   auto* write = app.add_subcommand("write", "write a channel-set file to the board");
-  write->add_option("FILE", writeFile, "channel-set file that sets all 27 registers")->required();
+  write->add_option("FILE", writeFile,
+                    "channel-set file that sets all " + std::to_string(kRegisterCount) + " registers (-: stdin)")
+      ->required();
   write->add_flag("--verify", verify, "read the board back and list registers that differ");
   auto* info = app.add_subcommand("info", "show the firmware's description");
-  auto* diff = app.add_subcommand("diff", "list the registers that differ between two files");
-  diff->add_option("FILE_A", diffA)->required();
-  diff->add_option("FILE_B", diffB)->required();
+  auto* diff = app.add_subcommand("diff", "list the registers that differ between two files "
+                                          "(exit 0 same, 1 differ, 2 trouble)");
+  diff->add_option("FILE_A", diffA, "channel-set file (-: stdin)")->required();
+  diff->add_option("FILE_B", diffB, "channel-set file (-: stdin)")->required();
   auto* ports = app.add_subcommand("ports", "list the serial ports of this machine");
+  AddDocumentOptions(app, {.description = {
+      "vodaraded-cli reads the 27 settings registers of a flight-control board over its serial line, writes "
+      "them back from a channel-set file, shows the firmware's description and compares channel-set files.",
+      "Without --port it uses the first USB serial adapter under /dev/serial/by-id, else /dev/ttyS0. With "
+      "--simulate a simulated board inside the program answers, so everything can be tried without hardware.",
+      "A channel-set file is plain text: the line [ChannelSet], then a line Register N=VALUE for each register."},
+      .exitStatus = {"success; for diff: the files agree",
+                     "the board or a file failed, with a one-line reason on standard error; for diff: the files differ",
+                     "usage error; for diff: the files could not be compared"},
+      .seeAlso = {"vodaraded(1)", "vodaraded-board(1)"}});
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
+    auto rest = app.remaining();
+    if (app.get_subcommands().empty() && !rest.empty() && rest.front().rfind('-', 0) != 0)
+      return Usage("unknown command '" + rest.front() + "' (commands: read, write, info, diff, ports)");
     app.exit(e);
     return kExitUsage;
   }
-  if ((diff->parsed() || ports->parsed()) && (simulate || !port.empty())) {
-    std::fprintf(stderr, "vodaraded-cli: --port and --simulate apply to read, write and info only\n");
-    return kExitUsage;
+  if ((diff->parsed() || ports->parsed()) && (simulate || !port.empty()))
+    return Usage("--port and --simulate apply to read, write and info only");
+  if (write->parsed() && json) return Usage("--json applies to read, diff, info and ports only");
+  if (read->parsed() && json && readFile == kStandardStream)
+    return Usage("read --json prints JSON on stdout; name a FILE for the channel-set text");
+  if (diff->parsed() && diffA == kStandardStream && diffB == kStandardStream)
+    return Usage("diff: only one of the files can be standard input");
+
+  // A result meant for standard output must not vanish into /dev/null:
+  // refuse before the board is touched.
+  bool resultOnStdout = (read->parsed() && (json || readFile.empty() || readFile == kStandardStream)) ||
+                        info->parsed() || diff->parsed() || ports->parsed();
+  if (auto error = StandardOutputUsable(); resultOnStdout && error) {
+    Fail(FailureDetail(kStandardOutputName, error) + "; nothing was done");
+    return diff->parsed() ? kExitTrouble : kExitFailed;
   }
-  if (diff->parsed()) return RunDiff(diffA, diffB);
-  if (ports->parsed()) return RunPorts();
+  if (diff->parsed()) return RunDiff(diffA, diffB, json);
+  if (ports->parsed()) return RunPorts(json);
 
   std::optional<RegisterTable> toWrite;
   if (write->parsed() && !(toWrite = LoadWritable(writeFile))) return kExitFailed;
@@ -225,8 +347,8 @@ int main(int argc, char** argv) {
   Connection connection;
   connection.stop = interrupt.Token();
   if (!connection.Open(simulate, port)) return kExitFailed;
-  if (read->parsed()) return RunRead(connection, readFile);
+  if (read->parsed()) return RunRead(connection, readFile, json);
   if (write->parsed()) return RunWrite(connection, *toWrite, verify);
-  if (info->parsed()) return RunInfo(connection);
+  if (info->parsed()) return RunInfo(connection, json);
   return kExitUsage;
 }

@@ -7,6 +7,11 @@
 
 namespace vodaraded::detail {
 
+namespace {
+// Dialog units of blank between grown text and the dialog's edges.
+constexpr int kTextMargin = 4;
+}  // namespace
+
 DialogTemplate::DialogTemplate(QDialog& dialog, const QString& caption, int width, int height)
     : dialog_(dialog), units_(dialog.fontMetrics()) {
   dialog_.setWindowTitle(caption);
@@ -18,17 +23,20 @@ void DialogTemplate::Place(QWidget& item, int id, int x, int y, int width, int h
   if (id != kNoId) item.setObjectName(ControlName(id));
   const QRect place = units_.Rect(x, y, width, height);
   QRect rect = place;
-  const bool hasText = qobject_cast<QLabel*>(&item) || qobject_cast<QAbstractButton*>(&item);
+  const auto* label = qobject_cast<QLabel*>(&item);
+  const bool hasText = (label && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(&item);
   if (hasText && !qobject_cast<QPushButton*>(&item)) {
     const QSize hint = item.sizeHint();
     rect.setWidth(std::max(rect.width(), hint.width()));
     rect.setHeight(std::max(rect.height(), hint.height()));
-    // Grown past the dialog's edge, it spreads to both sides of its place
-    // instead, and the dialog widens only if even that is not enough.
-    if (rect.right() >= dialog_.width()) {
+    // Grown into the dialog's margin, it spreads to both sides of its place
+    // instead, and the dialog widens only if even that is not enough: text
+    // never meets the window's edge.
+    const int margin = units_.X(kTextMargin);
+    if (rect.right() >= dialog_.width() - margin) {
       rect.moveCenter(QPoint(place.center().x(), rect.center().y()));
-      if (rect.left() < 0) rect.moveLeft(0);
-      if (rect.right() >= dialog_.width()) dialog_.setFixedWidth(rect.right() + 1);
+      if (rect.left() < margin) rect.moveLeft(margin);
+      if (rect.right() >= dialog_.width() - margin) dialog_.setFixedWidth(rect.right() + 1 + margin);
     }
   }
   item.setGeometry(rect);

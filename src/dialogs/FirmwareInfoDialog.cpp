@@ -26,6 +26,7 @@ FirmwareInfoDialog::FirmwareInfoDialog(const std::array<std::string, 6>& lines, 
   for (std::size_t slot = 0; slot < std::size(boxIds); ++slot) {
     auto* box = new QLineEdit(this);
     box->setReadOnly(true);
+    box->setAccessibleName(QStringLiteral("Firmware line %1").arg(slot + 1));
     form.Place(*box, boxIds[slot], 20, 7 + 16 * static_cast<int>(slot), 100, 14);
     boxes.push_back(box);
     if (slot >= lines.size()) continue;  // the last box has no line

@@ -1,12 +1,15 @@
 #include "dialogs/PortChooserDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/Controls.h"
 #include "dialogs/DialogIds.h"
@@ -18,14 +21,25 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   setWindowTitle(QStringLiteral("Port serie"));
   setModal(true);
   const DialogUnits units(fontMetrics());
-  setMinimumWidth(units.X(300));  // room for a by-id path
+  setMinimumWidth(units.X(300));  // room for a typed by-id path
 
   list_->setObjectName(ControlName(ids::kPortList));
+  list_->setAccessibleName(QStringLiteral("Port"));  // a list takes no name from its label
+  // Rows with air above and below their text, clear of the frame and of each
+  // other, in a list that is as tall as its rows rather than a fixed, mostly
+  // empty block.
+  list_->setStyleSheet(QStringLiteral("QListView::item { padding: %1px 0; }").arg(units.Y(2)));
+  list_->setSpacing(units.X(2));
+  // The port in use may be named by its node or by its by-id path.
+  const std::string inUse = current.simulated ? std::string() : QFile::encodeName(current.device).toStdString();
+  int currentRow = -1;
   for (const auto& port : ports) {
-    QString text = QString::fromStdString(port.device);
-    if (!port.description.empty()) text += QStringLiteral("  (%1)").arg(QString::fromStdString(port.description));
-    auto* item = new QListWidgetItem(text, list_);
-    item->setData(Qt::UserRole, QString::fromStdString(port.device));
+    auto* item = new QListWidgetItem(QString::fromStdString(port.RowText()), list_);
+    const QString device = QString::fromStdString(port.device);
+    item->setData(Qt::UserRole, device);
+    // What is opened: for an adapter its stable by-id path.
+    item->setToolTip(device);
+    if (currentRow < 0 && port.Names(inUse)) currentRow = list_->count() - 1;
   }
   // The simulated board's entry is the one without a device.
   new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
@@ -50,6 +64,16 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   layout->addWidget(list_);
   layout->addLayout(pathRow);
   layout->addWidget(buttons);
+  // The list is as tall as its rows and as wide as its longest one, so a
+  // row scrolls sideways only where the screen is short (a new dialog gets
+  // at most two thirds of it otherwise).
+  const int around = 2 * (list_->spacing() + list_->frameWidth());
+  int height = around;
+  for (int row = 0; row < list_->count(); ++row) height += list_->sizeHintForRow(row) + 2 * list_->spacing();
+  list_->setMinimumHeight(height);
+  const QMargins margins = layout->contentsMargins();
+  const int screenWidth = screen()->availableGeometry().width() - margins.left() - margins.right();
+  list_->setMinimumWidth(std::min(list_->sizeHintForColumn(0) + around, screenWidth));
 
   // Whichever was touched last decides: picking an entry clears the typed
   // path, typing a path drops the entry.
@@ -63,13 +87,8 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
   });
   connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
 
-  for (int row = 0; row < list_->count() && !current.IsEmpty(); ++row) {
-    const QVariant device = list_->item(row)->data(Qt::UserRole);
-    if (current.simulated ? !device.isValid() : device.toString() == current.device) {
-      list_->setCurrentRow(row);
-      break;
-    }
-  }
+  if (current.simulated) currentRow = list_->count() - 1;
+  if (currentRow >= 0) list_->setCurrentRow(currentRow);
   // A port that is not listed (gone, or typed last time) shows as typed.
   if (list_->selectedItems().isEmpty()) path_->setText(current.device);
   UpdateOk();

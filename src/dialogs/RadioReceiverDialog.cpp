@@ -46,6 +46,7 @@ RadioReceiverDialog::RadioReceiverDialog(QWidget* owner) : QDialog(owner) {
   for (int channel = 1; channel <= 7; ++channel) {
     const int column = 18 * (channel - 1);
     auto* bar = new ChannelBar(this);
+    bar->setAccessibleName(QStringLiteral("Channel %1").arg(channel));
     bar->setOrientation(Qt::Vertical);
     bar->setTextVisible(false);
     bar->setRange(256, 512);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
+#include <optional>
 
+#include "files/StandardStreams.h"
 #include "registers/TextScanner.h"
 
 namespace vodaraded {
@@ -15,28 +17,66 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A channel-set file is a few hundred bytes; anything far larger is not one.
-constexpr std::size_t kMaxFileSize = 1 << 20;
+constexpr const char* kOpenFailed = "incapable d'ouvrir le fichier";
+constexpr const char* kReadFailed = "lecture impossible du fichier";
+constexpr const char* kWriteFailed = "ecriture impossible dans le fichier";
+constexpr const char* kCaption = "Erreur";
 
-std::string Detail(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
+// Where a save puts its text: the named file, or the file a link names.
+// Anything but a regular file or a new name is refused: renaming over a
+// device node or a FIFO would replace it with a plain file.
+struct SaveTarget {
+  fs::path path;
+  std::optional<mode_t> mode;  // the permissions of the file it replaces
+};
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+std::error_code FindSaveTarget(const fs::path& path, SaveTarget& target) {
+  target.path = path;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? std::error_code{} : SystemError(errno);
+  if (S_ISLNK(info.st_mode)) {
+    std::error_code error;
+    target.path = fs::canonical(path, error);
+    if (error == std::errc::no_such_file_or_directory) return FileError::kDanglingLink;
+    if (error) return error;
+    if (::stat(target.path.c_str(), &info) != 0) return SystemError(errno);
   }
-  return true;
+  if (!S_ISREG(info.st_mode)) return FileError::kNotRegularFile;
+  target.mode = info.st_mode & 07777;
+  return {};
 }
 
-mode_t NewFileMode(const fs::path& target) {
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+mode_t NewFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Writes the text to a temporary file beside the target and renames it
+// over the target once it is on the disk.
+std::error_code ReplaceFile(const SaveTarget& target, const std::string& text) {
+  fs::path dir = target.path.parent_path().empty() ? fs::path(".") : target.path.parent_path();
+  std::string name = target.path.filename().string();
+  name.insert(0, 1, '.');
+  name += ".XXXXXX";
+  std::string temp = (dir / name).string();
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return SystemError(errno);
+  std::error_code error;
+  if (::fchmod(fd, target.mode.value_or(NewFileMode())) != 0) error = SystemError(errno);
+  if (!error) error = WriteAll(fd, text);
+  if (!error && ::fsync(fd) != 0) error = SystemError(errno);
+  if (::close(fd) != 0 && !error) error = SystemError(errno);
+  if (!error && ::rename(temp.c_str(), target.path.c_str()) != 0) error = SystemError(errno);
+  if (error) ::unlink(temp.c_str());
+  return error;
+}
+
+LoadResult Failed(ErrorSink& errors, const char* text, const fs::path& name, std::error_code error) {
+  errors.ShowError(text, kCaption, FailureDetail(name, error));
+  LoadResult result;
+  result.error = error;
+  return result;
 }
 
 }  // namespace
@@ -48,28 +88,12 @@ std::string FormatChannelSet(const RegisterTable& table) {
   return text;
 }
 
-bool SaveChannelSet(const fs::path& path, const RegisterTable& table, ErrorSink& errors) {
-  const std::string text = FormatChannelSet(table);
-  // A link keeps pointing at the file: the new text replaces its target.
-  std::error_code linkError;
-  fs::path target = fs::is_symlink(path, linkError) ? fs::weakly_canonical(path, linkError) : path;
-  if (linkError || target.empty()) target = path;
-  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    errors.ShowError("ecriture impossible dans le fichier", "Erreur", Detail(path, errno));
-    return false;
-  }
-  bool ok = ::fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    errors.ShowError("ecriture impossible dans le fichier", "Erreur", Detail(path, error));
-  }
-  return ok;
+SaveResult SaveChannelSet(const fs::path& path, const RegisterTable& table, ErrorSink& errors) {
+  SaveTarget target;
+  std::error_code error = FindSaveTarget(path, target);
+  if (!error) error = ReplaceFile(target, FormatChannelSet(table));
+  if (error) errors.ShowError(kWriteFailed, kCaption, FailureDetail(path, error));
+  return {error};
 }
 
 std::vector<int> LoadResult::Missing() const {
@@ -79,12 +103,24 @@ std::vector<int> LoadResult::Missing() const {
   return missing;
 }
 
+std::vector<int> LoadResult::WrittenOutside(int low, int high) const {
+  std::vector<int> outside;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    auto i = static_cast<std::size_t>(n);
+    if (set[i] && (written[i] < low || written[i] > high)) outside.push_back(n);
+  }
+  return outside;
+}
+
+std::vector<int> LoadResult::Wrapped() const { return WrittenOutside(INT8_MIN, INT8_MAX); }
+
 LoadResult ParseChannelSet(const std::string& text, RegisterTable& table) {
   LoadResult result;
   TextScanner reader(text);
   auto header = reader.Word();
   if (!header || *header != kChannelSetHeader) {
     result.status = LoadResult::Status::kNotChannelSet;
+    result.error = FileError::kNotChannelSet;
     return result;
   }
   RegisterTable loaded = table;
@@ -99,6 +135,7 @@ LoadResult ParseChannelSet(const std::string& text, RegisterTable& table) {
     if (!word || !number || !value || *number < 1 || *number > kRegisterCount) continue;
     loaded.Set(*number, *value);
     result.set[static_cast<std::size_t>(*number)] = true;
+    result.written[static_cast<std::size_t>(*number)] = *value;
   }
   table = loaded;
   result.status = LoadResult::Status::kLoaded;
@@ -106,34 +143,18 @@ LoadResult ParseChannelSet(const std::string& text, RegisterTable& table) {
 }
 
 LoadResult LoadChannelSet(const fs::path& path, RegisterTable& table, ErrorSink& errors) {
-  LoadResult failed;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    errors.ShowError("incapable d'ouvrir le fichier", "Erreur", Detail(path, errno));
-    return failed;
-  }
+  int fd = -1;
+  if (auto error = OpenRegularFileForReading(path, fd)) return Failed(errors, kOpenFailed, path, error);
   std::string text;
-  char chunk[4096];
-  int error = 0;
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      break;
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-    if (text.size() > kMaxFileSize) {
-      error = EFBIG;
-      break;
-    }
-  }
+  auto error = ReadAll(fd, text);
   ::close(fd);
-  if (error != 0) {
-    errors.ShowError("lecture impossible du fichier", "Erreur", Detail(path, error));
-    return failed;
-  }
+  if (error) return Failed(errors, kReadFailed, path, error);
+  return ParseChannelSet(text, table);
+}
+
+LoadResult LoadChannelSetFromStandardInput(RegisterTable& table, ErrorSink& errors) {
+  std::string text;
+  if (auto error = ReadStandardInput(text)) return Failed(errors, kReadFailed, kStandardInputName, error);
   return ParseChannelSet(text, table);
 }
 

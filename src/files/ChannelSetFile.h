@@ -3,8 +3,10 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "files/FileAccess.h"
 #include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
 
@@ -15,19 +17,35 @@ inline constexpr const char* kChannelSetHeader = "[ChannelSet]";
 // The file's text for registers 1..27 of the table.
 std::string FormatChannelSet(const RegisterTable& table);
 
+struct SaveResult {
+  std::error_code error;  // empty when the file was saved
+  explicit operator bool() const { return !error; }
+};
+
 // Writes the table's registers to the file. The text goes to a temporary
 // file beside the target first, which replaces the target only once it is
-// complete. Reports a failure through the sink and returns false.
-bool SaveChannelSet(const std::filesystem::path& path, const RegisterTable& table, ErrorSink& errors);
+// complete; a symbolic link keeps pointing at the new file, and the file
+// keeps its permissions. Only a regular file is replaced: a device, FIFO or
+// folder in its place, or a link to nothing, is refused. Reports a failure
+// through the sink.
+SaveResult SaveChannelSet(const std::filesystem::path& path, const RegisterTable& table, ErrorSink& errors);
 
 struct LoadResult {
   enum class Status { kLoaded, kNotChannelSet, kFailed };
   Status status = Status::kFailed;
-  // Which registers 1..27 the file set (index 0 unused).
+  // Why a load failed or found no channel set.
+  std::error_code error;
+  // Which registers 1..27 the file set, and the values as it wrote them,
+  // before they took their low eight bits (index 0 unused).
   std::array<bool, kRegisterCount + 1> set{};
+  std::array<int, kRegisterCount + 1> written{};
 
   bool Loaded() const { return status == Status::kLoaded; }
   std::vector<int> Missing() const;
+  // The registers the file set to a value outside low..high as written.
+  std::vector<int> WrittenOutside(int low, int high) const;
+  // The registers whose written value did not fit eight bits and wrapped.
+  std::vector<int> Wrapped() const;
 };
 
 // Reads a channel-set text into the table: registers the text sets change,
@@ -35,8 +53,12 @@ struct LoadResult {
 // changes nothing.
 LoadResult ParseChannelSet(const std::string& text, RegisterTable& table);
 
-// Reads the file into the table as above. A file that cannot be read
-// changes nothing and is reported through the sink.
+// Reads the file into the table as above. Only a regular file is read. A
+// file that cannot be read changes nothing and is reported through the
+// sink; a text that is no channel set is left to the caller to report.
 LoadResult LoadChannelSet(const std::filesystem::path& path, RegisterTable& table, ErrorSink& errors);
+
+// The same for standard input, read to its end.
+LoadResult LoadChannelSetFromStandardInput(RegisterTable& table, ErrorSink& errors);
 
 }  // namespace vodaraded

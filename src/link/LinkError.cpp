@@ -29,6 +29,4 @@ const std::error_category& LinkCategory() {
 
 std::error_code make_error_code(LinkError error) { return {static_cast<int>(error), LinkCategory()}; }
 
-std::error_code SystemError(int error) { return {error, std::system_category()}; }
-
 }  // namespace vodaraded

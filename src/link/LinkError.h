@@ -5,7 +5,7 @@
 namespace vodaraded {
 
 // Why the link failed where the system gives no reason of its own (system
-// failures carry their errno in the system category).
+// failures carry their errno in the system category, see SystemError).
 enum class LinkError {
   kNotASerialDevice = 1,
   kNoPortChosen,
@@ -15,9 +15,6 @@ enum class LinkError {
 
 const std::error_category& LinkCategory();
 std::error_code make_error_code(LinkError error);
-
-// The errno of a failed system call, as an error code.
-std::error_code SystemError(int error);
 
 }  // namespace vodaraded
 

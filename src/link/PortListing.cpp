@@ -1,74 +1,90 @@
 #include "link/PortListing.h"
 
+#include <string.h>
+
 #include <algorithm>
-#include <fstream>
-#include <set>
-#include <system_error>
 
 namespace vodaraded {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::vector<fs::path> SortedEntries(const fs::path& dir) {
-  std::vector<fs::path> entries;
-  std::error_code error;
-  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
-    entries.push_back(it->path());
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
+constexpr std::string_view kByIdFolder = "/dev/serial/by-id/";
 
-// "usb-Acme_Serial_Bridge_A12345-if00-port0" -> "Acme Serial Bridge A12345"
-std::string DescribeById(const std::string& name) {
-  std::string text = name;
-  if (text.rfind("usb-", 0) == 0) text.erase(0, 4);
-  for (const char* suffix : {"-port0", "-if00"}) {
-    auto at = text.rfind(suffix);
-    if (at != std::string::npos && at + std::string(suffix).size() == text.size()) text.erase(at);
+std::string Joined(std::initializer_list<const std::string*> parts) {
+  std::string text;
+  for (const std::string* part : parts) {
+    if (part->empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += *part;
   }
-  auto at = text.rfind("-if");
-  if (at != std::string::npos) text.erase(at);
-  std::replace(text.begin(), text.end(), '_', ' ');
   return text;
 }
 
 }  // namespace
 
-std::vector<PortEntry> ListSerialPorts(const fs::path& byIdDir, const fs::path& sysClassTty,
-                                       const fs::path& devDir) {
+std::string PortEntry::RowText() const {
+  const std::string& path = node.empty() ? device : node;
+  return description.empty() ? path : description + " \u2014 " + path;
+}
+
+bool PortEntry::Names(const std::string& path) const {
+  return !path.empty() && (path == node || path == byIdPath || path == device);
+}
+
+bool PortEntry::IsSameAdapter(const PortEntry& other) const {
+  if (!byIdPath.empty() && byIdPath == other.byIdPath) return true;
+  return !serial.empty() && serial == other.serial && vendorId == other.vendorId && productId == other.productId;
+}
+
+PortEntry DescribeTty(const TtyDevice& tty) {
+  PortEntry port;
+  port.node = tty.node;
+  for (const auto& link : tty.links)
+    if (link.starts_with(kByIdFolder) && (port.byIdPath.empty() || link < port.byIdPath)) port.byIdPath = link;
+  port.device = port.byIdPath.empty() ? port.node : port.byIdPath;
+  port.vendorId = tty.vendorId;
+  port.productId = tty.productId;
+  port.maker = tty.maker;
+  port.product = tty.product;
+  port.serial = tty.serial;
+  if (port.IsUsbAdapter()) {
+    port.description = Joined({&port.maker, &port.product});
+    if (!port.description.empty()) port.description += ' ';
+    port.description += "(" + port.vendorId + ":" + port.productId + ")";
+  } else {
+    port.description = tty.driver;
+  }
+  return port;
+}
+
+bool IsOfferedPort(const TtyDevice& tty) {
+  // The kernel lists every possible 8250 port; type 0 means no UART there.
+  return tty.hasHardware && !tty.node.empty() && tty.uartType != 0;
+}
+
+std::vector<PortEntry> ListSerialPorts(DeviceSource& source) {
   std::vector<PortEntry> ports;
-  std::set<std::string> seenNames;
-  std::error_code error;
-  for (const auto& link : SortedEntries(byIdDir)) {
-    fs::path target = fs::canonical(link, error);
-    if (error) continue;
-    seenNames.insert(target.filename().string());
-    ports.push_back({link.string(), DescribeById(link.filename().string()) + " (" + target.string() + ")"});
-  }
-  for (const auto& entry : SortedEntries(sysClassTty)) {
-    // Virtual consoles and pseudo-terminals have no device behind them.
-    if (!fs::exists(entry / "device", error)) continue;
-    std::string name = entry.filename().string();
-    if (seenNames.count(name)) continue;
-    // The kernel lists every possible 8250 port; type 0 means no UART there.
-    if (std::ifstream typeFile{entry / "type"}; typeFile) {
-      int type = -1;
-      if (typeFile >> type && type == 0) continue;
-    }
-    std::string driver;
-    fs::path driverLink = fs::read_symlink(entry / "device" / "driver", error);
-    if (!error) driver = driverLink.filename().string();
-    ports.push_back({(devDir / name).string(), driver.empty() ? name : name + " (" + driver + ")"});
-  }
+  for (const auto& tty : source.Ttys())
+    if (IsOfferedPort(tty)) ports.push_back(DescribeTty(tty));
+  // ttyUSB2 before ttyUSB10.
+  std::sort(ports.begin(), ports.end(), [](const PortEntry& a, const PortEntry& b) {
+    if (a.IsUsbAdapter() != b.IsUsbAdapter()) return a.IsUsbAdapter();
+    return strverscmp(a.node.c_str(), b.node.c_str()) < 0;
+  });
   return ports;
 }
 
-std::string DefaultPortDevice(const fs::path& byIdDir) {
-  auto adapters = SortedEntries(byIdDir);
-  if (!adapters.empty()) return adapters.front().string();
-  return "/dev/ttyS0";
+std::vector<PortEntry> ListSerialPorts() {
+  UdevDevices udev;
+  return ListSerialPorts(udev);
 }
+
+std::string DefaultPortDevice(const std::vector<PortEntry>& ports) {
+  for (const auto& port : ports)
+    if (port.IsUsbAdapter()) return port.device;
+  return kOnBoardPort;
+}
+
+std::string DefaultPortDevice() { return DefaultPortDevice(ListSerialPorts()); }
 
 }  // namespace vodaraded

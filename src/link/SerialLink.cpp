@@ -7,6 +7,27 @@
 
 namespace vodaraded {
 
+namespace {
+
+// Why a port did not open, and what the user can do about the two usual
+// reasons.
+std::string OpenFailureDetail(const std::string& device, std::error_code error) {
+  std::string detail = FailureDetail(device, error);
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+    detail +=
+        "; serial devices belong to the dialout group: join it with `sudo usermod -aG dialout $USER`, then log in "
+        "again";
+  } else if (error == std::errc::device_or_resource_busy) {
+    detail +=
+        "; another program holds the port, most often ModemManager probing a newly plugged adapter: stop it with "
+        "`sudo systemctl stop ModemManager`, or keep it off the adapter with the udev rule in the README, "
+        "\"Connecting a real board\"";
+  }
+  return detail;
+}
+
+}  // namespace
+
 SerialLink::SerialLink(ErrorSink& errors)
     : errors_(&errors),
       ownPort_(std::make_unique<TermiosPort>()),
@@ -31,7 +52,7 @@ bool SerialLink::OpenPort(const std::string& device) {
       (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
       return true;
     case BytePort::OpenStage::kOpenFailed:
-      errors_->ShowError("incapable d'ouvrir le port serie Com1", "Erreur", FailureDetail(device, result.error));
+      errors_->ShowError("incapable d'ouvrir le port serie Com1", "Erreur", OpenFailureDetail(device, result.error));
       return false;
     case BytePort::OpenStage::kConfigureFailed:
       errors_->ShowError(" Impossible de configurer le port serie", "erreur", FailureDetail(device, result.error));

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "link/LinkError.h"
+#include "registers/ErrorSink.h"
 
 namespace vodaraded {
 

@@ -5,9 +5,26 @@
 #include <cstdio>
 #include <map>
 
+#include "cli/CliDocs.h"
+#include "files/FileAccess.h"
+#include "files/StandardStreams.h"
 #include "simulator/SimulatedBoard.h"
 
+#ifndef VODARADED_VERSION
+#define VODARADED_VERSION "0"
+#endif
+
+namespace {
+
+// The same statuses as vodaraded-cli; usage errors (2) end in
+// ParseCommandLine.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  vodaraded::OpenStandardStreams();
   using Mode = vodaraded::SimulatedBoard::Mode;
   const std::map<std::string, Mode> modes{
       {"normal", Mode::kNormal},        {"silent", Mode::kSilent},
@@ -17,11 +34,22 @@ int main(int argc, char** argv) {
       {"hangup", Mode::kHangUp},
   };
   vodaraded::SimulatedBoard::Behaviour behaviour;
-  CLI::App app{"A simulated flight-control board on a pseudo-terminal."};
+  CLI::App app{"A simulated flight-control board on a pseudo-terminal.", "vodaraded-board"};
+  app.set_version_flag("--version", "vodaraded-board " VODARADED_VERSION);
   app.add_option("--mode", behaviour.mode, "how the board misbehaves")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop");
-  CLI11_PARSE(app, argc, argv);
+  std::string modeNames;
+  for (const auto& mode : modes) modeNames += (modeNames.empty() ? "" : ", ") + mode.first;
+  vodaraded::AddDocumentOptions(app, {.description = {
+      "vodaraded-board starts a simulated flight-control board on a pseudo-terminal, prints the terminal's "
+      "device (e.g. /dev/pts/7) and serves it until interrupted. Pass that device to vodaraded or "
+      "vodaraded-cli with --port.",
+      "--mode makes the board misbehave (" + modeNames + "); --lines says on which line."},
+      .exitStatus = {"stopped by SIGINT, SIGTERM or SIGHUP", "the pseudo-terminal could not be set up or its "
+                     "device not printed", "usage error"},
+      .seeAlso = {"vodaraded(1)", "vodaraded-cli(1)"}});
+  if (auto status = vodaraded::ParseCommandLine(app, argc, argv)) return *status;
 
   // Block the stop signals before the board's thread starts, so only
   // sigwait below receives them.
@@ -35,11 +63,14 @@ int main(int argc, char** argv) {
   vodaraded::SimulatedBoard board(behaviour);
   if (!board.Started()) {
     std::fprintf(stderr, "vodaraded-board: %s\n", board.Error().c_str());
-    return 1;
+    return kExitFailed;
   }
-  std::printf("%s\n", board.DevicePath().c_str());
-  std::fflush(stdout);
+  // The device is what the user came for: without it the board is no use.
+  if (auto error = vodaraded::WriteStandardOutput(board.DevicePath() + "\n")) {
+    std::fprintf(stderr, "vodaraded-board: %s\n", vodaraded::FailureDetail(vodaraded::kStandardOutputName, error).c_str());
+    return kExitFailed;
+  }
   int signal = 0;
   sigwait(&stopSignals, &signal);
-  return 0;
+  return kExitOk;
 }

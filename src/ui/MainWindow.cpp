@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QLayout>
+#include <QSocketNotifier>
 #include <QStatusBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "dialogs/AboutDialog.h"
 #include "dialogs/Controls.h"
@@ -23,6 +26,9 @@
 namespace vodaraded {
 
 namespace {
+
+// How long a notice stays in the status line.
+constexpr int kNoticeMs = 15000;
 
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -85,6 +91,18 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   statusBar()->addWidget(portLabel_);
   statusBar()->setSizeGripEnabled(false);
   portLabel_->setText(PortStatus());
+
+  // Adapters that come in quick succession (a hub) are not guessed between.
+  adapterSettle_ = new QTimer(this);
+  adapterSettle_->setSingleShot(true);
+  adapterSettle_->setInterval(kAdapterSettleMs);
+  connect(adapterSettle_, &QTimer::timeout, this, [this] {
+    if (SequenceRunning()) {
+      adapterSettle_->start();
+    } else if (auto adapter = follower_.Settled(); adapter && !shutDown_) {
+      FollowAdapter({PortFollower::Step::Action::kOpen, adapter->device});
+    }
+  });
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -165,6 +183,8 @@ void MainWindow::RunSequence(std::optional<ProgressWindow::Kind> progress, Seque
   worker_->Start(std::move(sequence), [this, done](auto result) {
     EndSequenceLook();
     done(std::move(result));
+    // Port changes wait while the worker has the link.
+    if (!pendingPortEvents_.empty()) QTimer::singleShot(0, this, [this] { ApplyPortEvents(); });
   });
 }
 
@@ -190,6 +210,7 @@ void MainWindow::EndSequenceLook() {
 void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
 
 void MainWindow::ReadPicConfig() {
+  if (RefuseUnplugged()) return;
   RunSequence(ProgressWindow::Kind::kReading, Reading(services_.registers), [this](const ReadOutcome& outcome) {
     const ReadResult& result = outcome.result;
     // Only a complete read changes anything; a cancelled one is not a failure.
@@ -208,6 +229,7 @@ void MainWindow::ReadPicConfig() {
 }
 
 void MainWindow::WritePicConfig() {
+  if (RefuseUnplugged()) return;
   RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers), [this](const WriteOutcome& outcome) {
     const WriteResult& result = outcome.result;
     // The sent table holds exactly what went out, also after a stop.
@@ -237,11 +259,24 @@ void MainWindow::LoadChannelSetCommand() {
   if (!path) return;
   rememberedFile_ = *path;
   auto result = LoadChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
-  if (result.status == LoadResult::Status::kNotChannelSet) {
-    services_.errors.ShowError("fichier ivk invalide", "Erreur",
-                               LocalPath(*path) + ": la premiere ligne n'est pas " + kChannelSetHeader);
+  if (result.status == LoadResult::Status::kNotChannelSet)
+    services_.errors.ShowError("fichier ivk invalide", "Erreur", FailureDetail(LocalPath(*path), result.error));
+  if (!result.Loaded()) return;
+  panel_->RefreshPanel();
+  // A value takes its low eight bits, as the file format wants; the user
+  // learns where that is not what the file says.
+  QStringList wrapped;
+  for (int n : result.Wrapped()) {
+    wrapped << QStringLiteral("%1 (%2 -> %3)")
+                   .arg(n)
+                   .arg(result.written[static_cast<std::size_t>(n)])
+                   .arg(static_cast<int>(services_.registers.working.Get(n)));
   }
-  if (result.Loaded()) panel_->RefreshPanel();
+  if (!wrapped.isEmpty()) {
+    statusBar()->showMessage(QStringLiteral("valeurs ramenees sur huit bits : registres ") +
+                                 wrapped.join(QStringLiteral(", ")),
+                             kNoticeMs);
+  }
 }
 
 template <typename Dialog, typename... Arguments>
@@ -259,6 +294,7 @@ void MainWindow::ShowOptions() {
 }
 
 void MainWindow::ShowFirmwareInfo() {
+  if (RefuseUnplugged()) return;
   // The dialog opens once the board has answered or the budgets are spent.
   statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
   RunSequence(std::nullopt, QueryingFirmware(), [this](const FirmwareInfo& info) {
@@ -271,7 +307,7 @@ void MainWindow::ChoosePort() {
   const std::string& device = services_.link.Device();
   bool onSimulated = simulatedBoard_ && simulatedBoard_->DevicePath() == device;
   PortChoice current{onSimulated, onSimulated ? QString() : QFile::decodeName(QByteArray::fromStdString(device))};
-  PortChooserDialog dialog(ListSerialPorts(), current, this);
+  PortChooserDialog dialog(ListPorts(), current, this);
   if (dialog.exec() != QDialog::Accepted) return;
   PortChoice chosen = dialog.Chosen();
   if (chosen.simulated) {
@@ -286,8 +322,67 @@ void MainWindow::ChoosePort() {
 bool MainWindow::OpenPort(const std::string& device) {
   TakeBackLink();
   bool opened = services_.link.OpenPort(device);
+  follower_.Use(device, opened);
   portLabel_->setText(PortStatus());
   return opened;
+}
+
+void MainWindow::OpenStartPort(const std::string& named) {
+  if (!named.empty()) {
+    OpenPort(named);
+    return;
+  }
+  const auto ports = ListPorts();
+  bool adapterFound = std::any_of(ports.begin(), ports.end(), [](const PortEntry& port) { return port.IsUsbAdapter(); });
+  if (!OpenPort(DefaultPortDevice(ports)) || !adapterFound) follower_.WaitForAdapter();
+}
+
+void MainWindow::WatchPorts(DeviceSource& devices, PortMonitor* monitor) {
+  devices_ = &devices;
+  monitor_ = monitor;
+  if (!monitor || monitor->Descriptor() < 0) return;
+  auto* notifier = new QSocketNotifier(monitor->Descriptor(), QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &MainWindow::PortEventsArrived);
+}
+
+std::vector<PortEntry> MainWindow::ListPorts() const { return devices_ ? ListSerialPorts(*devices_) : ListSerialPorts(); }
+
+void MainWindow::PortEventsArrived() {
+  auto events = monitor_->TakeEvents();
+  pendingPortEvents_.insert(pendingPortEvents_.end(), events.begin(), events.end());
+  ApplyPortEvents();
+}
+
+void MainWindow::ApplyPortEvents() {
+  // One at a time: a message box of a failed open may take in more events.
+  while (!pendingPortEvents_.empty() && !SequenceRunning() && !shutDown_) {
+    PortEvent event = std::move(pendingPortEvents_.front());
+    pendingPortEvents_.erase(pendingPortEvents_.begin());
+    FollowAdapter(follower_.Follow(event));
+  }
+}
+
+void MainWindow::FollowAdapter(const PortFollower::Step& step) {
+  using Action = PortFollower::Step::Action;
+  switch (step.action) {
+    case Action::kClose:
+      TakeBackLink();
+      services_.link.ClosePort();
+      portLabel_->setText(PortStatus());
+      break;
+    case Action::kOpen: OpenPort(step.device); break;
+    case Action::kSettle: adapterSettle_->start(); break;
+    case Action::kNone: break;
+  }
+}
+
+bool MainWindow::RefuseUnplugged() {
+  if (!follower_.Disconnected()) return false;
+  services_.errors.ShowError("carte deconnectee", "Erreur",
+                             services_.link.Device() +
+                                 ": the USB serial adapter was unplugged; the port reopens by itself once it is "
+                                 "plugged in again");
+  return true;
 }
 
 bool MainWindow::OpenSimulatedBoard() {
@@ -308,6 +403,7 @@ QString MainWindow::PortStatus() const {
   if (device.empty()) return QStringLiteral("Port : aucun");
   QString name = QString::fromStdString(device);
   if (simulatedBoard_ && simulatedBoard_->DevicePath() == device) name = QStringLiteral("carte simulee (%1)").arg(name);
+  if (follower_.Disconnected()) return QStringLiteral("Port : %1 (deconnecte)").arg(name);
   return services_.link.IsOpen() ? QStringLiteral("Port : %1").arg(name)
                                  : QStringLiteral("Port : %1 (non ouvert)").arg(name);
 }

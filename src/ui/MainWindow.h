@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "link/PortFollower.h"
+#include "link/PortListing.h"
 #include "link/SerialLink.h"
 #include "registers/RegisterTable.h"
 #include "dialogs/OptionsDialog.h"
@@ -14,6 +17,8 @@
 #include "ui/ParameterPanel.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SequenceWorker.h"
+
+class QTimer;
 
 namespace vodaraded {
 
@@ -47,6 +52,17 @@ class MainWindow : public QMainWindow {
   bool OpenPort(const std::string& device);
   bool OpenSimulatedBoard();
   QString PortStatus() const;
+  // The port at start-up: the named one, else the first USB adapter, else
+  // /dev/ttyS0. Without a named port or an adapter, or when the default
+  // does not open, the one adapter that is plugged in next is taken.
+  void OpenStartPort(const std::string& named);
+  // Where the window lists the ports, and hears on its event loop of ports
+  // that come and go; both outlive the window, `monitor` may be null.
+  // Without a call: the ports udev lists, and no hot-plug.
+  void WatchPorts(DeviceSource& devices, PortMonitor* monitor);
+  // How long the window waits for more adapters before it takes the one
+  // that appeared.
+  static constexpr int kAdapterSettleMs = 300;
 
   // A board sequence is running on the worker thread: the window paints
   // and takes no input, and the link is the worker's.
@@ -64,8 +80,9 @@ class MainWindow : public QMainWindow {
  private:
   void BuildMenus();
   // Runs a board sequence on the worker (see SequenceWorker), behind a
-  // progress window when `progress` names one; the window takes no input
-  // until `done` gets the result, on this thread.
+  // progress window when `progress` names one; the window takes no input,
+  // and port changes from hot-plug wait, until `done` gets the result, on
+  // this thread.
   template <typename Sequence, typename Done>
   void RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done);
   void BeginSequenceLook(std::optional<ProgressWindow::Kind> progress);
@@ -82,6 +99,13 @@ class MainWindow : public QMainWindow {
   void ShowOptions();
   void ShowFirmwareInfo();
   void ChoosePort();
+  std::vector<PortEntry> ListPorts() const;
+  void PortEventsArrived();
+  void ApplyPortEvents();
+  // The one place where hot-plug closes or reopens the port.
+  void FollowAdapter(const PortFollower::Step& step);
+  // Says so once when the adapter in use is unplugged; true then.
+  bool RefuseUnplugged();
   void ShutDown();
   QPoint ClientOrigin() const;
 
@@ -92,6 +116,11 @@ class MainWindow : public QMainWindow {
   bool shutDown_ = false;
   QString rememberedFile_;
   std::unique_ptr<SimulatedBoard> simulatedBoard_;
+  DeviceSource* devices_ = nullptr;
+  PortMonitor* monitor_ = nullptr;
+  PortFollower follower_;
+  std::vector<PortEvent> pendingPortEvents_;  // held while a sequence runs
+  QTimer* adapterSettle_;
   std::unique_ptr<SequenceWorker> worker_;
   ProgressWindow* progress_ = nullptr;
 };

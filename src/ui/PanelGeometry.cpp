@@ -53,14 +53,29 @@ constexpr std::array<CaptionPlace, 20> kCaptions{{
     {135, 7 * kS, "fore/aft", 55},
     {190, 7 * kS, "up/down", 50},
     {2, 12 * kS, "Impulse cycle", 75},
-    {125, 12 * kS, "Throttle idle", 68},
+    {128, 12 * kS, "Throttle idle", 65},  // clear of the Impulse-cycle spinner
     {2, 13 * kS, "factor for the camera", 126},
     {2, 14 * kS, "compass", 49},
     {106, 14 * kS, "Low Batt", 53},
-    {206, 14 * kS, "%2.1fV", 34, CaptionKind::kVoltage},
+    {209, 14 * kS, "%2.1fV", 40, CaptionKind::kVoltage},  // clear of the Low Batt spinner
 }};
 
+// The heading line over the first data line (which sits at h, not s), the
+// ACC-mix headings over their boxes, those boxes over the first toggles, and
+// the last toggle over the Impulse-cycle line.
+struct Leading {
+  int from, extra;
+};
+constexpr std::array<Leading, 4> kLeadings{{{kH, 2}, {127, 2}, {144, 2}, {190, 4}}};
+
 }  // namespace
+
+int LeadingAbove(int y) {
+  int extra = 0;
+  for (const auto& leading : kLeadings)
+    if (y >= leading.from) extra += leading.extra;
+  return extra;
+}
 
 std::span<const BoxPlace> Boxes() { return kBoxes; }
 std::span<const Rect> TogglePlaces() { return kToggles; }

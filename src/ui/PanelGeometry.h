@@ -15,6 +15,8 @@ namespace geometry {
 inline constexpr int kReferenceFontHeight = 14;
 inline constexpr int kBoxWidth = 45, kBoxHeight = 17, kSpinnerWidth = 20;
 inline constexpr int kPanelWidth = 240, kPanelHeight = 265;
+// Blank border around the arrangement, so no text meets the window's edge.
+inline constexpr int kMargin = 4;
 
 struct Rect {
   int x, y, width, height;
@@ -48,6 +50,10 @@ struct CaptionPlace {
   CaptionKind kind = CaptionKind::kFixed;
 };
 std::span<const CaptionPlace> Captions();
+
+// Where the handheld's rows touch, a desktop font's descenders or a check
+// box need air: the room added above a place at reference height y.
+int LeadingAbove(int y);
 
 // The widest texts the variable captions can take.
 inline constexpr const char* kWidestParameterSet = "parameter set: 255";

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dialogs/Controls.h"
+#include "ui/PanelAccessibility.h"
 #include "ui/PanelGeometry.h"
 
 namespace vodaraded {
@@ -25,6 +26,12 @@ QString CaptionText(const CaptionPlace& caption, const RegisterSet& registers) {
   return QString::fromLatin1(caption.text);
 }
 
+// What a screen reader calls a box: its column and row captions, as the
+// metadata's label has them ("ROLL / Proportional" is "ROLL Proportional").
+QString AccessibleName(const RegisterInfo& info) {
+  return QString::fromLatin1(info.label).replace(QStringLiteral(" / "), QStringLiteral(" "));
+}
+
 }  // namespace
 
 FlagToggle::FlagToggle(int toggleId, const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
@@ -33,6 +40,7 @@ FlagToggle::FlagToggle(int toggleId, const QString& caption, QWidget* parent) : 
 
 ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
     : QWidget(parent), registers_(registers) {
+  InstallPanelAccessibility();
   setObjectName(QStringLiteral("ParameterPanel"));
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -43,6 +51,7 @@ ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
   for (const auto& layout : geometry::Boxes()) {
     const RegisterInfo& info = layout.Info();
     auto* box = new RegisterBox(info.boxId, info.low, info.high, this);
+    box->setAccessibleName(AccessibleName(info));
     boxes_[info.boxId] = box;
     boxOrder_.push_back(box);
     connect(box, &QLineEdit::textChanged, this, [this, id = info.boxId] { emit Command(id); });
@@ -65,47 +74,57 @@ ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
 int ParameterPanel::X(int reference) const { return static_cast<int>(std::lround(reference * scaleX_)); }
 int ParameterPanel::Y(int reference) const { return static_cast<int>(std::lround(reference * scaleY_)); }
 
+int ParameterPanel::Left(int x) const { return X(kMargin + x); }
+int ParameterPanel::Top(int y) const { return Y(kMargin + y + LeadingAbove(y)); }
+
 void ParameterPanel::Layout() {
   QFontMetrics metrics(font());
   scaleY_ = static_cast<double>(metrics.height()) / kReferenceFontHeight;
   // Widen the grid where a caption, toggle or button would not fit its room
-  // in this font, so every text stays whole and beside its box.
+  // in this font, so every text stays whole and a letter's width clear of
+  // the box beside it.
   double needed = scaleY_;
+  const double gap = metrics.averageCharWidth();
   for (const auto& caption : geometry::Captions()) {
     const char* widest = caption.kind == CaptionKind::kParameterSet ? kWidestParameterSet
                          : caption.kind == CaptionKind::kVoltage    ? kWidestVoltage
                                                                     : caption.text;
-    needed = std::max(needed, (metrics.horizontalAdvance(QString::fromLatin1(widest)) + 3.0) / caption.room);
+    needed = std::max(needed, (metrics.horizontalAdvance(QString::fromLatin1(widest)) + gap) / caption.room);
   }
   for (const auto& flag : Flags())
     needed = std::max(needed, static_cast<double>(toggles_.at(flag.toggleId)->sizeHint().width()) /
                                   geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)].width);
   for (const auto& spec : geometry::Buttons())
     needed = std::max(needed, static_cast<double>(buttons_.at(spec.id)->sizeHint().width()) / spec.rect.width);
-  // Room for "-128" beside the spinner.
-  needed = std::max(needed, (metrics.horizontalAdvance(QStringLiteral("-128")) + 6.0) / (kBoxWidth - kSpinnerWidth));
+  // Room for "-128" beside the spinner, in bold: no write sends it, so it
+  // always differs from the value last written.
+  QFont bold = font();
+  bold.setBold(true);
+  needed = std::max(needed, (QFontMetrics(bold).horizontalAdvance(QStringLiteral("-128")) + 6.0) /
+                                (kBoxWidth - kSpinnerWidth));
   scaleX_ = needed;
 
   for (const auto& layout : geometry::Boxes()) {
     auto* box = boxes_.at(layout.Info().boxId);
-    box->setGeometry(X(layout.x), Y(layout.y), X(kBoxWidth), Y(kBoxHeight));
+    box->setGeometry(Left(layout.x), Top(layout.y), X(kBoxWidth), Y(kBoxHeight));
     box->SetSpinnerWidth(X(kSpinnerWidth));
   }
-  int right = X(kPanelWidth), bottom = Y(kPanelHeight);
+  int right = Left(kPanelWidth), bottom = Top(kPanelHeight);
   for (const auto& flag : Flags()) {
     const geometry::Rect& place = geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)];
-    QRect area(X(place.x), Y(place.y), X(place.width), Y(place.height));
+    QRect area(Left(place.x), Top(place.y), X(place.width), Y(place.height));
     toggles_.at(flag.toggleId)->setGeometry(area);
     right = std::max(right, area.right() + 1);
   }
+  for (const auto& caption : Captions()) right = std::max(right, caption.area.right() + 1);
   for (const auto& spec : geometry::Buttons()) {
     auto* button = buttons_.at(spec.id);
-    QRect area(X(spec.rect.x), Y(spec.rect.y), X(spec.rect.width),
+    QRect area(Left(spec.rect.x), Top(spec.rect.y), X(spec.rect.width),
                std::max(Y(spec.rect.height), button->sizeHint().height()));
     button->setGeometry(area);
-    bottom = std::max(bottom, area.bottom() + 1 + Y(4));
+    bottom = std::max(bottom, area.bottom() + 1);
   }
-  setFixedSize(right, bottom);
+  setFixedSize(right + X(kMargin), bottom + Y(kMargin));
 }
 
 void ParameterPanel::changeEvent(QEvent* event) {
@@ -118,7 +137,7 @@ std::vector<ParameterPanel::CaptionPlace> ParameterPanel::Captions() const {
   std::vector<CaptionPlace> places;
   for (const auto& caption : geometry::Captions()) {
     QString text = CaptionText(caption, registers_);
-    places.push_back({text, QRect(X(caption.x), Y(caption.y), X(caption.room), metrics.height()),
+    places.push_back({text, QRect(Left(caption.x), Top(caption.y), X(caption.room), metrics.height()),
                       metrics.horizontalAdvance(text)});
   }
   return places;
@@ -135,6 +154,7 @@ void ParameterPanel::paintEvent(QPaintEvent* event) {
       painter.drawText(place.area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, place.text);
     }
   }
+  AnnounceCaptionChanges(*this);
   if (painted_) painted_();
 }
 
@@ -149,7 +169,7 @@ void ParameterPanel::BoxChanged(int boxId) {
   auto* box = Box(boxId);
   if (!number || !box) return;
   registers_.working.Set(*number, box->Value());
-  box->SetAgreesWithSent(registers_.working.Get(*number) == registers_.sent.Get(*number));
+  Recolour(*box, *number);
   update();  // the voltage caption follows register 18
 }
 
@@ -181,10 +201,12 @@ void ParameterPanel::RefreshPanel() {
 }
 
 void ParameterPanel::RecolourBoxes() {
-  for (auto* box : boxOrder_) {
-    int n = *RegisterForBox(box->BoxId());
-    box->SetAgreesWithSent(registers_.working.Get(n) == registers_.sent.Get(n));
-  }
+  for (auto* box : boxOrder_) Recolour(*box, *RegisterForBox(box->BoxId()));
+}
+
+void ParameterPanel::Recolour(RegisterBox& box, int registerNumber) {
+  const int sent = registers_.sent.Get(registerNumber);
+  box.SetAgreesWithSent(registers_.working.Get(registerNumber) == sent, sent);
 }
 
 RegisterBox* ParameterPanel::Box(int boxId) const {

@@ -67,8 +67,12 @@ class ParameterPanel : public QWidget {
 
  private:
   void Layout();
+  void Recolour(RegisterBox& box, int registerNumber);
+  // Lengths on the reference grid, and where a reference place lands.
   int X(int reference) const;
   int Y(int reference) const;
+  int Left(int x) const;
+  int Top(int y) const;
 
   RegisterSet& registers_;
   std::map<int, RegisterBox*> boxes_;

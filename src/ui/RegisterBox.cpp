@@ -1,5 +1,6 @@
 #include "ui/RegisterBox.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -28,11 +29,16 @@ RegisterBox::RegisterBox(int boxId, int low, int high, QWidget* parent)
   QPalette colours = palette();
   colours.setColor(QPalette::Base, Qt::white);
   setPalette(colours);
-  SetAgreesWithSent(true);
+  SetAgreesWithSent(true, 0);
   SetSpinnerWidth(spinnerWidth_);
   connect(&repeat_, &QTimer::timeout, this, [this] {
     repeat_.setInterval(kRepeatMs);
     if (held_ != 0) Step(held_);
+  });
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent changed(this, Value());
+    QAccessible::updateAccessibility(&changed);
   });
 }
 
@@ -47,10 +53,16 @@ void RegisterBox::Step(int direction) {
   if (text() != QString::number(value)) setText(QString::number(value));
 }
 
-void RegisterBox::SetAgreesWithSent(bool agrees) {
+void RegisterBox::SetAgreesWithSent(bool agrees, int lastWritten) {
   QPalette colours = palette();
   colours.setColor(QPalette::Text, agrees ? kGreen : kRed);
   setPalette(colours);
+  // Red and green look alike to the colour-blind; the weight tells them
+  // apart. Only the weight is the box's own, the rest follows the panel.
+  QFont weight;
+  if (!agrees) weight.setBold(true);
+  setFont(weight);
+  setToolTip(agrees ? QString() : QStringLiteral("last written: %1").arg(lastWritten));
 }
 
 void RegisterBox::SetSpinnerWidth(int width) {

@@ -15,11 +15,14 @@ class RegisterBox : public QLineEdit {
   RegisterBox(int boxId, int low, int high, QWidget* parent);
 
   int BoxId() const { return boxId_; }
+  int Low() const { return low_; }
+  int High() const { return high_; }
   // The box's number; empty or unreadable text counts as 0.
   int Value() const;
   void Step(int direction);
-  // Green when the register equals what was last written, else red.
-  void SetAgreesWithSent(bool agrees);
+  // Green when the register equals what was last written; else red, in
+  // bold digits, with the value last written in the tooltip.
+  void SetAgreesWithSent(bool agrees, int lastWritten);
   void SetSpinnerWidth(int width);
   QRect UpButtonRect() const;
   QRect DownButtonRect() const;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -28,14 +29,28 @@ bool FromThisUser(QLocalSocket& socket) {
   return peer.uid == getuid();
 }
 
+// A folder where nobody but this user can add, rename or replace a name:
+// the user's own, mode 0700, and not a link that could be turned elsewhere.
+bool IsPrivateFolder(const QString& folder) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
+}
+
+QString DefaultFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& windowClass, QObject* parent) : QObject(parent) {
-  // The runtime folder is the user's own (mode 0700); the temporary folder
-  // with the user id in the name is the fallback.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  path_ = QDir(folder).filePath(QStringLiteral("%1-%2.instance").arg(windowClass).arg(getuid()));
+SingleInstance::SingleInstance(const QString& windowClass, QObject* parent)
+    : SingleInstance(windowClass, DefaultFolder(), parent) {}
+
+SingleInstance::SingleInstance(const QString& windowClass, const QString& folder, QObject* parent)
+    : QObject(parent) {
+  if (IsPrivateFolder(folder))
+    path_ = QDir(folder).filePath(QStringLiteral("%1-%2.instance").arg(windowClass).arg(getuid()));
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
 }
@@ -56,10 +71,12 @@ bool SingleInstance::TellRunningCopy() {
 }
 
 bool SingleInstance::Claim() {
+  if (!Guarded()) return true;
   // The lock decides who is first, even for two copies started at once; it
-  // goes with the process, however that ends.
+  // goes with the process, however that ends. A link in its place is not
+  // followed.
   lockFd_ = ::open(QFile::encodeName(path_ + QStringLiteral(".lock")).constData(),
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   bool first = lockFd_ < 0 || flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
   if (!first) {
     // The holder may still be on its way to listening.

@@ -9,18 +9,23 @@ namespace vodaraded {
 
 // One running copy per user. The first copy listens on a local socket in
 // the user's private runtime folder; a later copy asks it to come to the
-// front and ends. Connections from other users are refused.
+// front and ends. Connections from other users are refused. Without a
+// folder that is the user's alone, every copy runs unguarded: in a shared
+// folder another user could plant the lock or the socket.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
   // windowClass names the socket, as the window class named the handheld's
-  // window.
+  // window. The folder is the runtime folder, else the temporary folder.
   explicit SingleInstance(const QString& windowClass, QObject* parent = nullptr);
+  SingleInstance(const QString& windowClass, const QString& folder, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // True when this copy is the first; false when another copy was found and
-  // told to come to the front.
+  // True when this copy is the first, or runs unguarded; false when another
+  // copy was found and told to come to the front.
   bool Claim();
+  bool Guarded() const { return !path_.isEmpty(); }
+  // Empty when unguarded.
   QString SocketPath() const { return path_; }
 
  signals:

@@ -1,35 +1,71 @@
 // vodaraded: the settings panel of a multi-rotor flight-control board.
+#include <CLI/CLI.hpp>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
+#include "cli/CliDocs.h"
+#include "files/StandardStreams.h"
 #include "link/PortListing.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
 
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Without a display Qt aborts with pages of plugin text; one line says more.
+bool HaveDisplay(const std::vector<std::string>& qtArguments) {
+  bool platformArgument = std::any_of(qtArguments.begin(), qtArguments.end(),
+                                      [](const std::string& a) { return a == "-platform" || a == "--platform"; });
+  return platformArgument || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  vodaraded::OpenStandardStreams();
   using namespace vodaraded;
+  constexpr int kExitNoDisplay = 1;
+
+  // Parsed before Qt starts, so --help and --version need no display. The
+  // arguments left over are Qt's own (-platform, -style, ...).
+  CLI::App options{"Reads, edits and writes the settings of a flight-control board.", "vodaraded"};
+  options.set_version_flag("--version", "vodaraded " VODARADED_VERSION);
+  options.allow_extras();
+  std::string device;
+  bool simulated = false;
+  options.add_option("--port", device, "serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)")
+      ->option_text("DEVICE")
+      ->excludes(options.add_flag("--simulate", simulated, "talk to a simulated board inside the program"));
+  AddDocumentOptions(options, {.description = {
+      "vodaraded shows the 27 settings registers of a flight-control board in one window, reads them from "
+      "the board over its serial line, lets you edit them, writes them back and keeps them in channel-set files.",
+      "A second start brings the running window to the front. Qt's own options, such as -platform, are "
+      "passed on to Qt. On a terminal without a display, use vodaraded-cli(1)."},
+      .exitStatus = {"the window was closed, or a running copy was brought to the front",
+                     "there is no display", "usage error"},
+      .seeAlso = {"vodaraded-cli(1)", "vodaraded-board(1)"}});
+  if (auto status = ParseCommandLine(options, argc, argv)) return *status;
+  if (!HaveDisplay(options.remaining())) {
+    std::fprintf(stderr, "vodaraded: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+                         "on a terminal use vodaraded-cli, e.g. vodaraded-cli --simulate read\n");
+    return kExitNoDisplay;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vodaraded"));
   QApplication::setApplicationVersion(QStringLiteral(VODARADED_VERSION));
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Reads, edits and writes the settings of a flight-control board."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  QCommandLineOption port(QStringLiteral("port"),
-                          QStringLiteral("Serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)."),
-                          QStringLiteral("DEVICE"));
-  QCommandLineOption simulate(QStringLiteral("simulate"), QStringLiteral("Talk to a simulated board inside the program."));
-  parser.addOption(port);
-  parser.addOption(simulate);
-  parser.process(app);
-  if (parser.isSet(port) && parser.isSet(simulate)) {
-    std::fprintf(stderr, "vodaraded: --port and --simulate exclude each other\n");
-    return 2;
-  }
+  // Qt has taken its own options out of argv; anything else unknown is a
+  // mistake.
+  options.allow_extras(false);
+  if (auto status = ParseCommandLine(options, argc, argv)) return *status;
 
   // A second start brings the running window to the front and ends before
   // it touches the port.
@@ -41,7 +77,14 @@ int main(int argc, char** argv) {
   SerialLink link(errors);
   ScreenSaverIdleTimer idle;
   QtFileChooser files;
+  // Without a udev monitor the window still lists the ports; it only misses
+  // adapters coming and going.
+  UdevDevices devices;
+  std::string monitorFailure;
+  auto monitor = StartUdevMonitor(monitorFailure);
+  if (!monitor) std::fprintf(stderr, "vodaraded: adapters plugged in or out are not followed: %s\n", monitorFailure.c_str());
   MainWindow window({registers, link, errors, idle, files});
+  window.WatchPorts(devices, monitor.get());
   QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
     window.showNormal();
     window.raise();
@@ -51,14 +94,12 @@ int main(int argc, char** argv) {
 
   // The port opens once the window is on screen, so a failure message
   // appears over the painted window; the program runs on either way.
-  std::string device = parser.value(port).toStdString();
-  bool simulated = parser.isSet(simulate);
   QTimer::singleShot(0, &window, [&window, device, simulated] {
     window.repaint();
     if (simulated) {
       window.OpenSimulatedBoard();
     } else {
-      window.OpenPort(device.empty() ? DefaultPortDevice() : device);
+      window.OpenStartPort(device);
     }
   });
   return QApplication::exec();

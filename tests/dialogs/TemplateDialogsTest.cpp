@@ -10,8 +10,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialogs/AboutDialog.h"
 #include "dialogs/Controls.h"
@@ -69,9 +71,17 @@ TEST(TemplateDialogs, AreModalOwnedNormallySizedAndHoldTheirItems) {
     EXPECT_EQ(dialog->parentWidget(), &owner);
     EXPECT_LT(dialog->width(), screen.width());
     EXPECT_LT(dialog->height(), screen.height());
-    for (const auto* item : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    // Everything inside, and no text meeting the window's edge.
+    const int margin = dialog->fontMetrics().averageCharWidth();
+    for (const auto* item : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       EXPECT_TRUE(dialog->rect().contains(item->geometry())) << item->metaObject()->className() << " "
                                                              << item->objectName().toStdString();
+      const auto* label = qobject_cast<const QLabel*>(item);
+      if ((label && !label->text().isEmpty()) || qobject_cast<const QAbstractButton*>(item)) {
+        EXPECT_TRUE(dialog->rect().marginsRemoved(QMargins(margin, margin, margin, margin)).contains(item->geometry()))
+            << item->metaObject()->className() << " " << (label ? label->text().toStdString() : "");
+      }
+    }
     auto* exit = FindControl<QPushButton>(dialog.get(), c.exitId);
     ASSERT_NE(exit, nullptr);
     exit->click();
@@ -93,10 +103,27 @@ TEST(AboutDialog, ShowsThePictureAndTheCreditsOnly) {
   EXPECT_GE(texts[1].toInt(), 2024);
   EXPECT_EQ(texts[2], QStringLiteral(VODARADED_HOMEPAGE));
   // The credit lines lie on the picture, each whole.
+  std::vector<QRect> lines;
   for (const auto* label : about.findChildren<QLabel*>()) {
     if (label == picture) continue;
     EXPECT_TRUE(picture->geometry().contains(label->geometry())) << label->text().toStdString();
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    lines.push_back(label->geometry());
+  }
+  // They stand evenly, apart, and all on the pale band: nothing of the
+  // saturated sky or grass around it shows in a line.
+  ASSERT_EQ(lines.size(), 3u);
+  std::sort(lines.begin(), lines.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+  const int firstGap = lines[1].top() - lines[0].bottom() - 1, secondGap = lines[2].top() - lines[1].bottom() - 1;
+  EXPECT_GE(firstGap, 0);
+  EXPECT_NEAR(firstGap, secondGap, 1);
+  about.show();
+  const QImage shown = about.grab().toImage();
+  for (const QRect& line : lines) {
+    int outside = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+      for (int x = line.left(); x <= line.right(); ++x) outside += shown.pixelColor(x, y).hsvSaturation() > 100;
+    EXPECT_EQ(outside, 0) << line.top();
   }
 }
 

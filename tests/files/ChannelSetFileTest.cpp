@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -109,15 +110,84 @@ TEST(ChannelSetFile, LoadsOddFilesAsTheFormatSays) {
 TEST(ChannelSetFile, UnreadableFilesChangeNothingAndSayWhy) {
   TempDir dir;
   std::filesystem::create_directory(dir / "folder.ivk");
-  for (auto path : {dir / "missing.ivk", dir / "folder.ivk"}) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.ivk").c_str(), 0600), 0);
+  test::WriteFile(dir / "huge.ivk", "[ChannelSet]\n" + std::string(kMaxFileSize, '\n'));
+  struct Case {
+    std::filesystem::path path;
+    std::error_code error;
+    const char* text;
+  };
+  // A FIFO must be refused, not waited on for a writer.
+  const Case cases[] = {
+      {dir / "missing.ivk", std::error_code(ENOENT, std::system_category()), "incapable d'ouvrir le fichier"},
+      {dir / "folder.ivk", FileError::kNotRegularFile, "incapable d'ouvrir le fichier"},
+      {dir / "fifo.ivk", FileError::kNotRegularFile, "incapable d'ouvrir le fichier"},
+      {"/dev/null", FileError::kNotRegularFile, "incapable d'ouvrir le fichier"},
+      {dir / "huge.ivk", FileError::kTooLarge, "lecture impossible du fichier"},
+  };
+  for (const auto& c : cases) {
     RecordingSink errors;
     RegisterTable table = Defaults();
-    auto result = LoadChannelSet(path, table, errors);
-    EXPECT_EQ(result.status, LoadResult::Status::kFailed);
+    auto result = LoadChannelSet(c.path, table, errors);
+    EXPECT_EQ(result.status, LoadResult::Status::kFailed) << c.path;
+    EXPECT_EQ(result.error, c.error) << c.path << ": " << result.error.message();
     EXPECT_EQ(table, Defaults());
-    ASSERT_EQ(errors.messages.size(), 1u) << path;
-    EXPECT_EQ(errors.messages[0].detail.rfind(path.string() + ": ", 0), 0u) << errors.messages[0].detail;
+    ASSERT_EQ(errors.messages.size(), 1u) << c.path;
+    EXPECT_EQ(errors.messages[0].text, c.text);
+    EXPECT_EQ(errors.messages[0].detail, c.path.string() + ": " + c.error.message());
   }
+}
+
+TEST(ChannelSetFile, KeepsTheValuesAsWritten) {
+  RegisterTable table;
+  auto result = ParseChannelSet("[ChannelSet]\nRegister 4=200\nRegister 5=-129\nRegister 6=99\nRegister 7=100\n"
+                                "Register 8=-128\nRegister 9=300\nRegister 9=1\n",
+                                table);
+  ASSERT_TRUE(result.Loaded());
+  EXPECT_EQ(table.Get(4), -56);
+  EXPECT_EQ(result.written[4], 200);
+  EXPECT_EQ(result.written[9], 1);  // the last line for a register counts
+  EXPECT_EQ(result.Wrapped(), (std::vector<int>{4, 5}));
+  EXPECT_EQ(result.WrittenOutside(kLowestWritable, kHighestWritable), (std::vector<int>{4, 5, 7, 8}));
+}
+
+// Renaming over any of these would leave a plain file where the device, the
+// FIFO or the folder was, or a file where a link pointed at nothing.
+TEST(ChannelSetFile, SaveReplacesOnlyRegularFiles) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink("gone.ivk", dir / "dangling");
+  std::filesystem::create_symlink("fifo", dir / "to-fifo");
+  struct Case {
+    const char* name;
+    std::error_code error;
+  };
+  std::vector<Case> cases = {{"fifo", FileError::kNotRegularFile},
+                             {"folder", FileError::kNotRegularFile},
+                             {"dangling", FileError::kDanglingLink},
+                             {"to-fifo", FileError::kNotRegularFile}};
+  // Device nodes can only be made by root; /dev/null itself is not put at risk.
+  if (::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    cases.push_back({"null", FileError::kNotRegularFile});
+  for (const auto& c : cases) {
+    RecordingSink errors;
+    struct stat before {}, after {};
+    ::lstat((dir / c.name).c_str(), &before);
+    auto saved = SaveChannelSet(dir / c.name, Defaults(), errors);
+    EXPECT_FALSE(saved) << c.name;
+    EXPECT_EQ(saved.error, c.error) << c.name << ": " << saved.error.message();
+    ASSERT_EQ(errors.messages.size(), 1u) << c.name;
+    EXPECT_EQ(errors.messages[0].text, "ecriture impossible dans le fichier");
+    EXPECT_EQ(errors.messages[0].detail, (dir / c.name).string() + ": " + c.error.message());
+    ::lstat((dir / c.name).c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone.ivk"));
+  // Nothing was left behind beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
+            static_cast<std::ptrdiff_t>(cases.size()));
 }
 
 TEST(ChannelSetFile, FailedSaveLeavesTheOldFile) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "TestSupport.h"
 #include "VirtualTime.h"
@@ -34,6 +35,37 @@ TEST(SerialLink, OpenFailuresShowTheMessageWithDeviceAndReason) {
     EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
     EXPECT_EQ(errors.messages[0].caption, "Erreur");
     EXPECT_EQ(errors.messages[0].detail, device + ": " + reason);
+  }
+}
+
+// The two failures a user can mend say how; the others only why.
+TEST(SerialLink, OpenFailuresSayWhatToDoAboutPermissionsAndABusyPort) {
+  struct Case {
+    std::errc error;
+    std::vector<std::string> hints;
+  };
+  const Case cases[] = {
+      {std::errc::permission_denied, {"dialout group", "`sudo usermod -aG dialout $USER`, then log in again"}},
+      {std::errc::device_or_resource_busy,
+       {"another program holds the port", "ModemManager", "sudo systemctl stop ModemManager", "README"}},
+      {std::errc::no_such_device, {}},
+  };
+  for (const auto& c : cases) {
+    test::VirtualClock clock;
+    test::ScriptedPort port(clock);
+    RecordingSink errors;
+    SerialLink link(errors, port, clock);
+    const auto error = std::make_error_code(c.error);
+    port.openResult = {BytePort::OpenStage::kOpenFailed, error};
+    EXPECT_FALSE(link.OpenPort("/dev/ttyUSB0"));
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
+    const std::string& detail = errors.messages[0].detail;
+    EXPECT_EQ(detail.rfind("/dev/ttyUSB0: " + error.message(), 0), 0u) << detail;
+    for (const auto& hint : c.hints) EXPECT_NE(detail.find(hint), std::string::npos) << detail;
+    if (c.hints.empty()) {
+      EXPECT_EQ(detail, "/dev/ttyUSB0: " + error.message());
+    }
   }
 }
 
@@ -77,6 +109,7 @@ TEST(SerialLink, PortIsExclusiveAndGetsItsSettingsBackOnClose) {
   EXPECT_FALSE(second.OpenPort(peer.DevicePath()));
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_NE(errors.messages[0].detail.find(std::strerror(EBUSY)), std::string::npos);
+  EXPECT_NE(errors.messages[0].detail.find("another program holds the port"), std::string::npos);
 
   first.ClosePort();
   termios after{};

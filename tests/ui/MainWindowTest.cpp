@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <algorithm>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -274,9 +276,12 @@ TEST_F(MainWindowTest, SaveThenLoadRoundTripsThroughTheCommands) {
 
 TEST_F(MainWindowTest, BadFilesShowAMessageAndChangeNothing) {
   test::WriteFile(dir / "other.ivk", "[Other]\nRegister 1=5\n");
+  // A FIFO is refused at once instead of holding the window in open.
+  ASSERT_EQ(::mkfifo((dir / "fifo.ivk").c_str(), 0600), 0);
   const std::pair<std::string, const char*> cases[] = {
       {(dir / "missing.ivk").string(), "incapable d'ouvrir le fichier"},
       {(dir / "other.ivk").string(), "fichier ivk invalide"},
+      {(dir / "fifo.ivk").string(), "incapable d'ouvrir le fichier"},
   };
   RegisterTable before = registers.working;
   for (const auto& [path, text] : cases) {
@@ -293,6 +298,18 @@ TEST_F(MainWindowTest, BadFilesShowAMessageAndChangeNothing) {
   window.Dispatch(ids::kSave);
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "ecriture impossible dans le fichier");
+}
+
+TEST_F(MainWindowTest, LoadWrapsAsTheFormatSaysAndTellsWhere) {
+  test::WriteFile(dir / "wide.ivk", "[ChannelSet]\nRegister 1=200\nRegister 2=99\nRegister 3=-300\n");
+  files.next = QString::fromStdString((dir / "wide.ivk").string());
+  window.Dispatch(ids::kLoad);
+  EXPECT_EQ(registers.working.Get(1), -56);
+  EXPECT_EQ(registers.working.Get(3), -44);
+  EXPECT_EQ(Box(1003)->text(), "-56");
+  EXPECT_EQ(window.statusBar()->currentMessage(),
+            "valeurs ramenees sur huit bits : registres 1 (200 -> -56), 3 (-300 -> -44)");
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {

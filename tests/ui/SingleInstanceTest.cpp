@@ -3,6 +3,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
 #include "ui/SingleInstance.h"
 
 namespace vodaraded {
@@ -19,6 +25,38 @@ TEST(SingleInstance, SecondCopyHandsOverToTheFirst) {
   EXPECT_TRUE(activated.wait(2000));
   // The socket lives in the user's private runtime folder.
   EXPECT_TRUE(first.SocketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+}
+
+// In a folder someone else can write to, a planted link or socket could
+// send the lock elsewhere or stand in for a running copy: run unguarded.
+TEST(SingleInstance, OnlyAPrivateFolderHoldsTheLockAndSocket) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "shared");
+  std::filesystem::permissions(dir / "shared", std::filesystem::perms(01777));
+  std::filesystem::create_directory(dir / "private");
+  std::filesystem::permissions(dir / "private", std::filesystem::perms::owner_all);
+  std::filesystem::create_directory_symlink("private", dir / "link");
+  for (const char* name : {"shared", "link", "missing"}) {
+    SingleInstance copy(QStringLiteral("VodaradedTest"), QString::fromStdString((dir / name).string()));
+    EXPECT_FALSE(copy.Guarded()) << name;
+    EXPECT_TRUE(copy.Claim()) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "shared"));
+  if (::geteuid() == 0) {
+    // Another user's folder, even one only its owner may enter.
+    ::chown((dir / "private").c_str(), 65534, 65534);
+    SingleInstance copy(QStringLiteral("VodaradedTest"), QString::fromStdString((dir / "private").string()));
+    EXPECT_FALSE(copy.Guarded());
+    ::chown((dir / "private").c_str(), 0, 0);
+  }
+
+  // A link at the lock's name is not followed.
+  SingleInstance copy(QStringLiteral("VodaradedTest"), QString::fromStdString((dir / "private").string()));
+  ASSERT_TRUE(copy.Guarded());
+  auto lock = std::filesystem::path(copy.SocketPath().toStdString() + ".lock");
+  std::filesystem::create_symlink(dir / "elsewhere", lock);
+  EXPECT_TRUE(copy.Claim());
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
 }
 
 TEST(SingleInstance, StaleSocketDoesNotBlockTheStart) {

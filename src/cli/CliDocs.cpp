@@ -1,0 +1,388 @@
+#include "cli/CliDocs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#ifndef VODARADED_VERSION
+#define VODARADED_VERSION "0"
+#endif
+
+namespace vodaraded {
+namespace {
+
+using Options = std::vector<const CLI::Option*>;
+
+std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (const auto& part : parts) out += (out.empty() ? "" : separator) + part;
+  return out;
+}
+
+// Own options and those of option groups, which CLI11 keeps as nameless
+// subcommands. Hidden options (no group) are left out.
+Options VisibleOptions(const CLI::App& app) {
+  Options options = app.get_options([](const CLI::Option* o) { return !o->get_group().empty(); });
+  for (const CLI::App* group : app.get_subcommands([](const CLI::App* s) { return s->get_name().empty(); })) {
+    Options more = VisibleOptions(*group);
+    options.insert(options.end(), more.begin(), more.end());
+  }
+  return options;
+}
+
+Options Named(const CLI::App& app) {
+  Options named;
+  for (const CLI::Option* o : VisibleOptions(app))
+    if (o->nonpositional()) named.push_back(o);
+  return named;
+}
+
+Options Positionals(const CLI::App& app) {
+  Options positionals;
+  for (const CLI::Option* o : VisibleOptions(app))
+    if (!o->nonpositional() && o->get_positional()) positionals.push_back(o);
+  return positionals;
+}
+
+std::vector<const CLI::App*> Commands(const CLI::App& app) {
+  return app.get_subcommands([](const CLI::App* s) {
+    return !s->get_name().empty() && !s->get_group().empty() && !s->get_disabled();
+  });
+}
+
+// --help and --version stand alone rather than in a usage line.
+bool StandsAlone(const CLI::App& app, const CLI::Option* o) {
+  return o == app.get_help_ptr() || o == app.get_help_all_ptr() || o == app.get_version_ptr();
+}
+
+// Flags expect no values.
+bool TakesValue(const CLI::Option& o) { return o.get_expected_max() > 0 && o.get_type_size_max() > 0; }
+bool Repeats(const CLI::Option& o) { return o.get_expected_max() > 1; }
+
+// The placeholder of an option's value, as --help shows it.
+std::string ValueName(const CLI::Option& o) {
+  if (!o.get_option_text().empty()) return o.get_option_text();
+  std::string type = o.get_type_name();
+  type = type.substr(0, type.find(':'));
+  return type.empty() ? "VALUE" : type;
+}
+
+std::string ProgramName(const CLI::App& app) {
+  std::string name = app.get_name();
+  return name.substr(name.find_last_of('/') + 1);
+}
+
+// ---- roff ----
+
+// Escapes text for roff: backslashes, hyphens as minus signs (so options
+// copy and paste), and a leading dot or quote that would start a request.
+std::string Roff(const std::string& text) {
+  std::string out;
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart && (c == '.' || c == '\'')) out += "\\&";
+    lineStart = c == '\n';
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Bold(const std::string& text) { return "\\fB" + Roff(text) + "\\fR"; }
+std::string Italic(const std::string& text) { return "\\fI" + Roff(text) + "\\fR"; }
+
+std::string FirstName(const CLI::Option& o) {
+  return o.get_lnames().empty() ? "-" + o.get_snames().front() : "--" + o.get_lnames().front();
+}
+
+// "-p, --port DEVICE" for an option's entry.
+std::string EntryName(const CLI::Option& o) {
+  std::vector<std::string> names;
+  for (const auto& s : o.get_snames()) names.push_back(Bold("-" + s));
+  for (const auto& l : o.get_lnames()) names.push_back(Bold("--" + l));
+  std::string out = Join(names, ", ");
+  if (TakesValue(o)) out += " " + Italic(ValueName(o));
+  return out + (Repeats(o) ? " ..." : "");
+}
+
+// "--port\ DEVICE" for a usage line; the escaped blank keeps the two together.
+std::string UsageName(const CLI::Option& o) {
+  std::string out = Bold(FirstName(o));
+  if (TakesValue(o)) out += "\\ " + Italic(ValueName(o));
+  return out + (Repeats(o) ? "\\ ..." : "");
+}
+
+std::string UsagePositional(const CLI::Option& o) {
+  std::string out = Italic(o.get_single_name()) + (Repeats(o) ? "\\ ..." : "");
+  return o.get_required() ? out : "[" + out + "]";
+}
+
+// The options of a usage line; options that exclude each other share one
+// pair of brackets: [--port DEVICE | --simulate].
+std::string UsageOptions(const CLI::App& app) {
+  Options options;
+  for (const CLI::Option* o : Named(app))
+    if (!StandsAlone(app, o)) options.push_back(o);
+  std::set<const CLI::Option*> done;
+  std::string out;
+  for (const CLI::Option* o : options) {
+    if (done.count(o)) continue;
+    std::vector<std::string> alternatives;
+    for (const CLI::Option* other : options) {
+      bool excluded = other == o || o->get_excludes().count(const_cast<CLI::Option*>(other)) > 0;
+      if (!excluded || done.count(other)) continue;
+      alternatives.push_back(UsageName(*other));
+      done.insert(other);
+    }
+    bool bare = alternatives.size() == 1 && o->get_required();
+    out += bare ? " " + alternatives.front() : " [" + Join(alternatives, " | ") + "]";
+  }
+  for (const CLI::Option* p : Positionals(app)) out += " " + UsagePositional(*p);
+  return out;
+}
+
+// One usage line per subcommand, down to the innermost ones.
+void UsageLines(const CLI::App& app, const std::string& prefix, std::vector<std::string>& lines) {
+  std::string usage = prefix + UsageOptions(app);
+  auto commands = Commands(app);
+  if (commands.empty() || app.get_require_subcommand_min() == 0) lines.push_back(usage);
+  for (const CLI::App* command : commands) UsageLines(*command, usage + " " + Bold(command->get_name()), lines);
+}
+
+std::string OptionNotes(const CLI::Option& o) {
+  std::vector<std::string> notes;
+  if (o.get_required() && o.nonpositional()) notes.push_back("Required.");
+  if (!o.get_default_str().empty()) notes.push_back("Default: " + Roff(o.get_default_str()) + ".");
+  if (!o.get_envname().empty()) notes.push_back("Also set by the environment variable " + Bold(o.get_envname()) + ".");
+  std::vector<std::string> names;
+  for (const CLI::Option* other : o.get_needs()) names.push_back(Bold(FirstName(*other)));
+  if (!names.empty()) notes.push_back("Needs " + Join(names, ", ") + ".");
+  names.clear();
+  for (const CLI::Option* other : o.get_excludes()) names.push_back(Bold(FirstName(*other)));
+  if (!names.empty()) notes.push_back("Not together with " + Join(names, ", ") + ".");
+  return Join(notes, " ");
+}
+
+std::string Entry(const std::string& name, const CLI::Option& o) {
+  std::string body = Roff(o.get_description());
+  std::string notes = OptionNotes(o);
+  if (!notes.empty()) body += (body.empty() ? "" : "\n.br\n") + notes;
+  return ".TP\n" + name + "\n" + body + "\n";
+}
+
+std::string Entries(const CLI::App& app, bool withStandalone) {
+  std::string out;
+  for (const CLI::Option* p : Positionals(app))
+    if (!p->get_description().empty()) out += Entry(Italic(p->get_single_name()), *p);
+  for (const CLI::Option* o : Named(app))
+    if (withStandalone || !StandsAlone(app, o)) out += Entry(EntryName(*o), *o);
+  return out;
+}
+
+void CommandSections(const CLI::App& app, const std::string& prefix, std::string& out) {
+  for (const CLI::App* command : Commands(app)) {
+    std::string name = prefix.empty() ? command->get_name() : prefix + " " + command->get_name();
+    out += ".SS \"" + Roff(name) + "\"\n";
+    if (!command->get_description().empty()) out += Roff(command->get_description()) + "\n";
+    out += Entries(*command, false);
+    CommandSections(*command, name, out);
+  }
+}
+
+// The NAME line's "program \- what it does": lower case, no full stop.
+std::string Summary(std::string description) {
+  while (!description.empty() && (description.back() == '.' || description.back() == '\n')) description.pop_back();
+  auto upper = [&description](std::size_t i) {
+    return i < description.size() && std::isupper(static_cast<unsigned char>(description[i]));
+  };
+  if (upper(0) && !upper(1))  // but "USB ..." stays
+    description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+  return description;
+}
+
+// ---- bash ----
+
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// What the completion knows of one (sub)command, named by its path of
+// subcommand names ("" for the program itself).
+struct Context {
+  std::string path;
+  std::vector<std::string> options, valueOptions, commands;
+};
+
+void AddUnique(std::vector<std::string>& words, const std::string& word) {
+  if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+}
+
+void AddOptionWords(const CLI::App& app, Context& context) {
+  for (const CLI::Option* o : Named(app)) {
+    std::vector<std::string> names;
+    for (const auto& l : o->get_lnames()) names.push_back("--" + l);
+    for (const auto& s : o->get_snames()) names.push_back("-" + s);
+    // Offer the long names; a short name only where there is no long one.
+    AddUnique(context.options, names.front());
+    if (TakesValue(*o))
+      for (const auto& n : names) AddUnique(context.valueOptions, n);
+  }
+  // Options of the parent stay valid after a subcommand that falls through.
+  if (app.get_fallthrough() && app.get_parent() != nullptr) AddOptionWords(*app.get_parent(), context);
+}
+
+void Contexts(const CLI::App& app, const std::string& path, std::vector<Context>& contexts) {
+  Context context{path, {}, {}, {}};
+  AddOptionWords(app, context);
+  for (const CLI::App* command : Commands(app)) context.commands.push_back(command->get_name());
+  contexts.push_back(context);
+  for (const CLI::App* command : Commands(app))
+    Contexts(*command, path.empty() ? command->get_name() : path + " " + command->get_name(), contexts);
+}
+
+std::string Patterns(const Context& context, const std::vector<std::string>& words) {
+  std::vector<std::string> patterns;
+  for (const auto& word : words) patterns.push_back(ShellQuote(context.path + "/" + word));
+  return Join(patterns, "|");
+}
+
+std::string ShellWords(const std::vector<std::string>& words) { return ShellQuote(Join(words, " ")); }
+
+[[noreturn]] void Print(const std::string& document) {
+  std::fputs(document.c_str(), stdout);
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "cannot write the document: %s\n", std::strerror(errno));
+    throw CLI::RuntimeError(1);
+  }
+  throw CLI::Success();
+}
+
+}  // namespace
+
+std::string ManPage(const CLI::App& app, const ManPageText& text) {
+  const std::string name = ProgramName(app);
+  std::string title = name;
+  for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string out = ".TH " + Roff(title) + " 1 \"\" \"vodaraded " VODARADED_VERSION "\" \"User Commands\"\n";
+  out += ".SH NAME\n" + Roff(name) + " \\- " + Roff(Summary(app.get_description())) + "\n";
+
+  out += ".SH SYNOPSIS\n";
+  std::vector<std::string> usage;
+  UsageLines(app, Bold(name), usage);
+  std::vector<std::string> standalone;
+  for (const CLI::Option* o : Named(app))
+    if (StandsAlone(app, o)) standalone.push_back(Bold(FirstName(*o)));
+  if (!standalone.empty()) usage.push_back(Bold(name) + " " + Join(standalone, " | "));
+  out += Join(usage, "\n.br\n") + "\n";
+
+  out += ".SH DESCRIPTION\n";
+  std::vector<std::string> paragraphs;
+  for (const auto& paragraph : text.description) paragraphs.push_back(Roff(paragraph));
+  if (paragraphs.empty()) paragraphs.push_back(Roff(app.get_description()));
+  out += Join(paragraphs, "\n.PP\n") + "\n";
+
+  std::string entries = Entries(app, true);
+  if (!entries.empty()) out += ".SH OPTIONS\n" + entries;
+  std::string commands;
+  CommandSections(app, "", commands);
+  if (!commands.empty()) out += ".SH COMMANDS\n" + commands;
+
+  if (!text.exitStatus.empty()) {
+    out += ".SH \"EXIT STATUS\"\n";
+    for (std::size_t status = 0; status < text.exitStatus.size(); ++status)
+      out += ".TP\n.B " + std::to_string(status) + "\n" + Roff(text.exitStatus[status]) + "\n";
+  }
+  if (!text.seeAlso.empty()) {
+    std::vector<std::string> pages;
+    for (const auto& page : text.seeAlso) {
+      auto open = page.find('(');
+      pages.push_back(Bold(page.substr(0, open)) + Roff(open == std::string::npos ? "" : page.substr(open)));
+    }
+    out += ".SH \"SEE ALSO\"\n" + Join(pages, ",\n") + "\n";
+  }
+  return out;
+}
+
+std::string BashCompletion(const CLI::App& app) {
+  const std::string name = ProgramName(app);
+  std::string function = "_" + name;
+  for (char& c : function)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  std::vector<Context> contexts;
+  Contexts(app, "", contexts);
+
+  std::string subcommandCases, valueCases, wordCases;
+  for (const auto& context : contexts) {
+    if (!context.valueOptions.empty()) {
+      std::string patterns = Patterns(context, context.valueOptions);
+      subcommandCases += "            " + patterns + ")\n                ((i++))\n" +
+                         "                [[ ${COMP_WORDS[i]} == = ]] && ((i++)) ;;\n";
+      valueCases += "        " + patterns + ") return ;;\n";
+    }
+    for (const auto& command : context.commands)
+      subcommandCases += "            " + Patterns(context, {command}) + ") command=" +
+                         ShellQuote(context.path.empty() ? command : context.path + " " + command) + " ;;\n";
+    wordCases += "        " + ShellQuote(context.path) + ") options=" + ShellWords(context.options) +
+                 " commands=" + ShellWords(context.commands) + " ;;\n";
+  }
+
+  return "# bash completion for " + name + ", written from its command-line definitions.\n" +
+         function + "()\n{\n"
+         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+         "    # --option=value comes as three words: --option, = and the value.\n"
+         "    [[ $cur == = ]] && cur=\n"
+         "    [[ $prev == = ]] && prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+         "    local command= i\n"
+         "    # The subcommand path so far, stepping over option values.\n"
+         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+         "        case \"$command/${COMP_WORDS[i]}\" in\n" +
+         subcommandCases +
+         "        esac\n"
+         "    done\n"
+         "    # An option value or a file argument: no words, so bash completes file names.\n"
+         "    case \"$command/$prev\" in\n" +
+         valueCases +
+         "    esac\n"
+         "    local options= commands=\n"
+         "    case \"$command\" in\n" +
+         wordCases +
+         "    esac\n"
+         "    if [[ $cur == -* ]]; then\n"
+         "        mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
+         "    elif [[ -n $commands ]]; then\n"
+         "        mapfile -t COMPREPLY < <(compgen -W \"$commands\" -- \"$cur\")\n"
+         "    fi\n"
+         "}\n"
+         "complete -o default -F " +
+         function + " " + name + "\n";
+}
+
+void AddDocumentOptions(CLI::App& app, ManPageText text) {
+  app.add_flag_callback("--generate-man", [&app, text] { Print(ManPage(app, text)); })->group("");
+  app.add_flag_callback("--generate-bash-completion", [&app] { Print(BashCompletion(app)); })->group("");
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  constexpr int kExitUsage = 2;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vodaraded

@@ -1,0 +1,44 @@
+#pragma once
+// The man page and the bash completion of a program, written from its CLI11
+// definitions, so --help, the manual and the completion name the same
+// options.
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vodaraded {
+
+// What a man page says beyond the options themselves.
+struct ManPageText {
+  // Paragraphs of DESCRIPTION; without them, the program's own description.
+  std::vector<std::string> description;
+  // EXIT STATUS, one entry per status from 0 on.
+  std::vector<std::string> exitStatus{
+      "success",
+      "the board or a file failed; a one-line reason is printed on standard error",
+      "usage error",
+  };
+  // Other pages, e.g. "vodaraded-board(1)".
+  std::vector<std::string> seeAlso;
+};
+
+// A section-1 man page in roff: name, synopsis, description, the options,
+// every subcommand with its options and arguments, exit status, see also.
+std::string ManPage(const CLI::App& app, const ManPageText& text);
+
+// A bash completion script: subcommands, the options valid where the cursor
+// is, and file names for option values and arguments.
+std::string BashCompletion(const CLI::App& app);
+
+// Adds the hidden flags --generate-man and --generate-bash-completion. Each
+// prints its document for the whole app on stdout and ends the parse with
+// CLI::Success, so the program exits 0 as it does after --help.
+void AddDocumentOptions(CLI::App& app, ManPageText text);
+
+// Parses the command line. Returns the exit status when the program is to
+// end here: 0 after --help, --version or a document option, 2 after a usage
+// error (printed with a hint at --help); nothing when it is to run on.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+
+}  // namespace vodaraded
