@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   app.add_option("--mode", behaviour.mode, "how the board misbehaves")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop");
+  app.add_option("--ignore", behaviour.ignoredRegisters, "registers whose writes the board ignores (repeat or list: 12,13)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, vodaraded::BoardModel::kRegisterCount));
   CLI11_PARSE(app, argc, argv);
 
   // Block the stop signals before the board's thread starts, so only

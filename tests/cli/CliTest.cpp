@@ -114,7 +114,7 @@ TEST_F(CliTest, VerifyListsRegistersTheBoardDidNotTake) {
   wanted.Set(13, -7);
   ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
   SimulatedBoard::Behaviour stubborn;
-  stubborn.ignoredRegister = 12;
+  stubborn.ignoredRegisters = {12};
   board.SetBehaviour(stubborn);
   auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "w.ivk").string(), "--verify"});
   EXPECT_EQ(run.status, 1);
