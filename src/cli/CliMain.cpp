@@ -10,7 +10,9 @@
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
 #include "link/SerialLink.h"
+#include "registers/Comparison.h"
 #include "simulator/SimulatedBoard.h"
+#include "TuneCommands.h"
 
 #ifndef VODARADED_VERSION
 #define VODARADED_VERSION "0"
@@ -87,12 +89,11 @@ std::optional<RegisterTable> LoadComplete(const std::string& path, ErrorSink& er
   return table;
 }
 
-std::string Describe(int n) { return "Register " + std::to_string(n) + " (" + InfoForRegister(n).label + ")"; }
-
 int RunRead(Connection& connection, const std::string& file) {
   RegisterSet registers;
   registers.ApplyDefaults();
   if (!ReadBoard(connection, registers)) return kExitFailed;
+  KeepRead(connection.link, registers, connection.errors);
   if (file.empty() || file == "-") {
     std::fputs(FormatChannelSet(registers.working).c_str(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
@@ -113,29 +114,6 @@ std::optional<RegisterTable> LoadWritable(const std::string& file) {
   return table;
 }
 
-int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
-  RegisterSet registers;
-  registers.ApplyDefaults();
-  registers.working = table;
-  auto result = WriteConfiguration(connection.link, registers);
-  if (!result.complete) {
-    Fail("the write stopped after " + std::to_string(result.registersWritten) + " of 27 registers");
-    return kExitFailed;
-  }
-  if (!verify) return kExitOk;
-  RegisterSet back;
-  back.ApplyDefaults();
-  if (!ReadBoard(connection, back)) return kExitFailed;
-  int differing = 0;
-  for (int n = 1; n <= kRegisterCount; ++n) {
-    if (back.working.Get(n) == table.Get(n)) continue;
-    std::printf("%s: wrote %d, board holds %d\n", Describe(n).c_str(), table.Get(n), back.working.Get(n));
-    ++differing;
-  }
-  if (differing) Fail("the board differs from the file in " + std::to_string(differing) + " registers");
-  return differing ? kExitFailed : kExitOk;
-}
-
 int RunInfo(Connection& connection) {
   auto info = QueryFirmwareInfo(connection.link);
   if (info.sendFailed) return kExitFailed;
@@ -153,7 +131,7 @@ int RunDiff(const std::string& fileA, const std::string& fileB) {
   auto b = a ? LoadComplete(fileB, errors) : std::nullopt;
   if (!a || !b) return kExitFailed;
   for (int n = 1; n <= kRegisterCount; ++n)
-    if (a->Get(n) != b->Get(n)) std::printf("%s: %d -> %d\n", Describe(n).c_str(), a->Get(n), b->Get(n));
+    if (a->Get(n) != b->Get(n)) std::printf("%s: %d -> %d\n", DescribeRegister(n).c_str(), a->Get(n), b->Get(n));
   return kExitOk;
 }
 
@@ -180,17 +158,19 @@ int main(int argc, char** argv) {
   portOption->excludes(simulateFlag);
 
   std::string readFile, writeFile, diffA, diffB;
-  bool verify = false;
+  WriteChecks checks;
   auto* read = app.add_subcommand("read", "read the board; channel-set text to FILE or stdout");
   read->add_option("FILE", readFile, "channel-set file to save (- or nothing: stdout)");
   auto* write = app.add_subcommand("write", "write a channel-set file to the board");
   write->add_option("FILE", writeFile, "channel-set file that sets all 27 registers")->required();
-  write->add_flag("--verify", verify, "read the board back and list registers that differ");
+  AddWriteChecks(*write, checks);
   auto* info = app.add_subcommand("info", "show the firmware's description");
   auto* diff = app.add_subcommand("diff", "list the registers that differ between two files");
   diff->add_option("FILE_A", diffA)->required();
   diff->add_option("FILE_B", diffB)->required();
   auto* ports = app.add_subcommand("ports", "list the serial ports of this machine");
+  HistoryCommand history;
+  AddHistoryCommand(app, history);
 
   try {
     app.parse(argc, argv);
@@ -200,12 +180,16 @@ int main(int argc, char** argv) {
     app.exit(e);
     return kExitUsage;
   }
-  if ((diff->parsed() || ports->parsed()) && (simulate || !port.empty())) {
+  if ((diff->parsed() || ports->parsed() || history.Parsed()) && (simulate || !port.empty())) {
     std::fprintf(stderr, "vodaraded-cli: --port and --simulate apply to read, write and info only\n");
     return kExitUsage;
   }
   if (diff->parsed()) return RunDiff(diffA, diffB);
   if (ports->parsed()) return RunPorts();
+  if (history.Parsed()) {
+    StderrSink errors;
+    return RunHistory(history, errors) ? kExitOk : kExitFailed;
+  }
 
   std::optional<RegisterTable> toWrite;
   if (write->parsed() && !(toWrite = LoadWritable(writeFile))) return kExitFailed;
@@ -213,7 +197,7 @@ int main(int argc, char** argv) {
   Connection connection;
   if (!connection.Open(simulate, port)) return kExitFailed;
   if (read->parsed()) return RunRead(connection, readFile);
-  if (write->parsed()) return RunWrite(connection, *toWrite, verify);
+  if (write->parsed()) return RunCheckedWrite(connection.link, *toWrite, checks, connection.errors) ? kExitOk : kExitFailed;
   if (info->parsed()) return RunInfo(connection);
   return kExitUsage;
 }

@@ -57,10 +57,10 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
   layout->addWidget(summary);
   layout->addWidget(table_);
   layout->addWidget(buttons);
-  // Wide enough for every column, and tall enough for a dozen rows.
+  // Wide enough for every column, and tall enough for eight rows.
   int width = table_->frameWidth() * 2;
   for (int column = 0; column < 4; ++column) width += table_->columnWidth(column);
-  table_->setMinimumSize(width + 24, table_->verticalHeader()->defaultSectionSize() * 12);
+  table_->setMinimumSize(width + 24, table_->verticalHeader()->defaultSectionSize() * 8);
 }
 
 int CompareDialog::DifferenceCount() const { return table_->rowCount(); }

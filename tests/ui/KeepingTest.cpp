@@ -304,10 +304,6 @@ TEST_F(KeepingTest, CompareWithAFileAndWithTheBoard) {
   const RegisterSet before = registers;
   test::WithDialog(window, ids::kCompareWithBoard, [&](QDialog* dialog) {
     rows = Rows(dialog);
-    const QString path = qEnvironmentVariable("VODARADED_COMPARE_SCREENSHOT");
-    if (!path.isEmpty()) {
-      EXPECT_TRUE(dialog->grab().save(path));
-    }
     test::Click(dialog, ids::kCancel);
   });
   EXPECT_EQ(board.port.Written(), "L");
@@ -322,6 +318,28 @@ TEST_F(KeepingTest, CompareWithAFileAndWithTheBoard) {
   EXPECT_EQ(DifferingRegisters(registers.working, BoardValues()), std::vector<int>{});
   EXPECT_EQ(registers.receive, before.receive);
   EXPECT_TRUE(errors.messages.empty());
+}
+
+// The README's picture of the compare dialog: a read, three edits, then a
+// comparison with the board.
+TEST_F(KeepingTest, CompareScreenshot) {
+  window.Dispatch(ids::kReadButton);
+  Box(1003)->setText("14");
+  Box(1014)->setText("8");
+  Box(1026)->setText("-20");
+  std::vector<std::vector<QString>> rows;
+  test::WithDialog(window, ids::kCompareWithBoard, [&](QDialog* dialog) {
+    rows = Rows(dialog);
+    const QString path = qEnvironmentVariable("VODARADED_COMPARE_SCREENSHOT");
+    if (!path.isEmpty()) {
+      EXPECT_TRUE(dialog->grab().save(path));
+    }
+    test::Click(dialog, ids::kCancel);
+  });
+  const auto held = [](int n) { return QString::number(BoardValues().Get(n)); };
+  EXPECT_EQ(rows, (std::vector<std::vector<QString>>{{"1", "ROLL / Proportional", "14", held(1)},
+                                                     {"14", "YAW / Limiter", "8", held(14)},
+                                                     {"26", "factor for the camera", "-20", held(26)}}));
 }
 
 TEST_F(KeepingTest, TheHistoryListsNewestFirstAndComparesOrLoads) {
