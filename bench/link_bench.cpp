@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "link/BoardCommands.h"
+#include "link/CheckedWrite.h"
 #include "simulator/SimulatedBoard.h"
 
 namespace {
@@ -55,7 +56,7 @@ int main() {
 
   RegisterSet registers;
   registers.ApplyDefaults();
-  double readWall = 0, wire = 0, writeWall = 0, cpu = 0, wall = 0;
+  double readWall = 0, wire = 0, writeWall = 0, checkedWall = 0, cpu = 0, wall = 0;
   for (int i = 0; i < kRuns; ++i) {
     bool complete = false;
     wire += wireTime();
@@ -64,14 +65,24 @@ int main() {
     for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 11 + i) % 199 - 99);
     Timing write = Time([&] { complete = WriteConfiguration(link, registers).complete; });
     if (!complete) return 1;
+    // With the read before and the read-back after, as the tools write.
+    for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 13 + i) % 199 - 99);
+    Timing checked = Time([&] {
+      auto result = CheckedWrite(link, registers, {});
+      complete = result.backup->Complete() && result.verification.outcome == Verification::Outcome::kVerified;
+    });
+    if (!complete) return 1;
     readWall += read.wall;
     writeWall += write.wall;
+    checkedWall += checked.wall;
     cpu += read.cpu + write.cpu;
     wall += read.wall + write.wall;
   }
   readWall /= kRuns;
   wire /= kRuns;
   writeWall /= kRuns;
+  checkedWall /= kRuns;
+  const double checkedLimit = 1.02 * (1.08 + 2 * readWall);
 
   SimulatedBoard::Behaviour silentBehaviour;
   silentBehaviour.mode = SimulatedBoard::Mode::kSilent;
@@ -82,6 +93,9 @@ int main() {
 
   std::printf("read        %.3f s, wire time %.3f s: ratio %.3f (target <= 1.05)\n", readWall, wire, readWall / wire);
   std::printf("write       %.3f s, pacing floor 1.080 s: ratio %.3f (target <= 1.02)\n", writeWall, writeWall / 1.08);
+  std::printf("write+check %.3f s (backup, write, read-back), limit 1.02 x (1.080 s + two reads) = %.3f s: ratio %.3f "
+              "(target <= 1)\n",
+              checkedWall, checkedLimit, checkedWall / checkedLimit);
   std::printf("cpu / wall  %.2f %% (target <= 5 %%)\n", 100.0 * cpu / wall);
   std::printf("no answer   %.3f s to give up (target <= 3.5 s), cpu %.2f %%\n", giveUp.wall,
               100.0 * giveUp.cpu / giveUp.wall);

@@ -8,12 +8,15 @@
 #include <string>
 
 #include "cli/CliDocs.h"
+#include "cli/CliOutput.h"
 #include "cli/InterruptStop.h"
+#include "cli/TuneCommands.h"
 #include "files/ChannelSetFile.h"
 #include "files/StandardStreams.h"
 #include "link/BoardCommands.h"
 #include "link/PortListing.h"
 #include "link/SerialLink.h"
+#include "registers/Comparison.h"
 #include "simulator/SimulatedBoard.h"
 
 #ifndef VODARADED_VERSION
@@ -36,28 +39,7 @@ constexpr int kExitTrouble = 2;
 // Where a file is named, "-" stands for standard input or output.
 constexpr const char* kStandardStream = "-";
 
-void Fail(const std::string& reason) { std::fprintf(stderr, "vodaraded-cli: %s\n", reason.c_str()); }
-
-class StderrSink final : public ErrorSink {
- public:
-  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override {
-    (void)caption;
-    std::string message = text;
-    message.erase(0, message.find_first_not_of(' '));
-    Fail(detail.empty() ? message : message + ": " + detail);
-  }
-};
-
-// A result that does not reach standard output is a failure like any other.
-bool Print(const std::string& text) {
-  if (auto error = WriteStandardOutput(text)) {
-    Fail(FailureDetail(kStandardOutputName, error));
-    return false;
-  }
-  return true;
-}
-
-bool Print(const Json& document) {
+bool PrintJson(const Json& document) {
   return Print(document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
@@ -146,8 +128,6 @@ std::optional<RegisterTable> LoadWritable(const std::string& file) {
   return loaded->table;
 }
 
-std::string Describe(int n) { return "Register " + std::to_string(n) + " (" + InfoForRegister(n).label + ")"; }
-
 Json RegisterJson(int n) { return {{"number", n}, {"label", InfoForRegister(n).label}}; }
 
 Json ReadJson(const RegisterSet& registers) {
@@ -171,39 +151,12 @@ int RunRead(Connection& connection, const std::string& file, bool json) {
   RegisterSet registers;
   registers.ApplyDefaults();
   if (!ReadBoard(connection, registers)) return kExitFailed;
+  KeepRead(connection.link, registers, connection.errors);
   bool toFile = !file.empty() && file != kStandardStream;
   if (toFile && !SaveChannelSet(file, registers.working, connection.errors)) return kExitFailed;
-  if (json) return Print(ReadJson(registers)) ? kExitOk : kExitFailed;
+  if (json) return PrintJson(ReadJson(registers)) ? kExitOk : kExitFailed;
   if (!toFile) return Print(FormatChannelSet(registers.working)) ? kExitOk : kExitFailed;
   return kExitOk;
-}
-
-int RunWrite(Connection& connection, const RegisterTable& table, bool verify) {
-  RegisterSet registers;
-  registers.ApplyDefaults();
-  registers.working = table;
-  auto result = WriteConfiguration(connection.link, registers, {}, connection.stop);
-  if (!result.complete) {
-    Fail(std::string(result.cancelled ? "interrupted; " : "") + "the write stopped after " +
-         std::to_string(result.registersWritten) + " of " + std::to_string(kRegisterCount) + " registers");
-    return kExitFailed;
-  }
-  if (!verify) return kExitOk;
-  RegisterSet back;
-  back.ApplyDefaults();
-  if (!ReadBoard(connection, back)) return kExitFailed;
-  std::string listing;
-  int differing = 0;
-  for (int n = 1; n <= kRegisterCount; ++n) {
-    if (back.working.Get(n) == table.Get(n)) continue;
-    listing += Describe(n) + ": wrote " + std::to_string(table.Get(n)) + ", board holds " +
-               std::to_string(back.working.Get(n)) + "\n";
-    ++differing;
-  }
-  if (!differing) return kExitOk;
-  Print(listing);
-  Fail("the board differs from the file in " + std::to_string(differing) + " registers");
-  return kExitFailed;
 }
 
 int RunInfo(Connection& connection, bool json) {
@@ -224,7 +177,7 @@ int RunInfo(Connection& connection, bool json) {
     lines.push_back(VisibleText(line));
     text += VisibleText(line) + "\n";
   }
-  return (json ? Print(Json{{"lines", lines}}) : Print(text)) ? kExitOk : kExitFailed;
+  return (json ? PrintJson(Json{{"lines", lines}}) : Print(text)) ? kExitOk : kExitFailed;
 }
 
 int RunDiff(const std::string& fileA, const std::string& fileB, bool json) {
@@ -240,9 +193,9 @@ int RunDiff(const std::string& fileA, const std::string& fileB, bool json) {
     entry["a"] = was;
     entry["b"] = is;
     differences.push_back(entry);
-    text += Describe(n) + ": " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
+    text += DescribeRegister(n) + ": " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
   }
-  bool printed = json ? Print(Json{{"a", DisplayName(fileA)}, {"b", DisplayName(fileB)}, {"differences", differences}})
+  bool printed = json ? PrintJson(Json{{"a", DisplayName(fileA)}, {"b", DisplayName(fileB)}, {"differences", differences}})
                       : text.empty() || Print(text);
   if (!printed) return kExitTrouble;
   return differences.empty() ? kExitSame : kExitDiffer;
@@ -256,7 +209,7 @@ int RunPorts(bool json) {
     list.push_back(PortJson(port));
     text += port.RowText() + "\n";
   }
-  return (json ? Print(Json{{"ports", list}}) : Print(text)) ? kExitOk : kExitFailed;
+  return (json ? PrintJson(Json{{"ports", list}}) : Print(text)) ? kExitOk : kExitFailed;
 }
 
 int Usage(const std::string& reason) {
@@ -285,14 +238,14 @@ int main(int argc, char** argv) {
   app.add_flag("--json", json, "print the result as one JSON document (read, diff, info, ports)");
 
   std::string readFile, writeFile, diffA, diffB;
-  bool verify = false;
+  WriteChecks checks;
   auto* read = app.add_subcommand("read", "read the board; channel-set text to FILE or stdout");
   read->add_option("FILE", readFile, "channel-set file to save (- or nothing: stdout)");
   auto* write = app.add_subcommand("write", "write a channel-set file to the board");
   write->add_option("FILE", writeFile,
                     "channel-set file that sets all " + std::to_string(kRegisterCount) + " registers (-: stdin)")
       ->required();
-  write->add_flag("--verify", verify, "read the board back and list registers that differ");
+  AddWriteChecks(*write, checks);
   auto* info = app.add_subcommand("info", "show the firmware's description");
   auto* diff = app.add_subcommand("diff", "list the registers that differ between two files "
                                           "(exit 0 same, 1 differ, 2 trouble)");
@@ -309,6 +262,8 @@ int main(int argc, char** argv) {
                      "the board or a file failed, with a one-line reason on standard error; for diff: the files differ",
                      "usage error; for diff: the files could not be compared"},
       .seeAlso = {"vodaraded(1)", "vodaraded-board(1)"}});
+  HistoryCommand history;
+  AddHistoryCommand(app, history);
 
   try {
     app.parse(argc, argv);
@@ -321,7 +276,7 @@ int main(int argc, char** argv) {
     app.exit(e);
     return kExitUsage;
   }
-  if ((diff->parsed() || ports->parsed()) && (simulate || !port.empty()))
+  if ((diff->parsed() || ports->parsed() || history.Parsed()) && (simulate || !port.empty()))
     return Usage("--port and --simulate apply to read, write and info only");
   if (write->parsed() && json) return Usage("--json applies to read, diff, info and ports only");
   if (read->parsed() && json && readFile == kStandardStream)
@@ -332,13 +287,17 @@ int main(int argc, char** argv) {
   // A result meant for standard output must not vanish into /dev/null:
   // refuse before the board is touched.
   bool resultOnStdout = (read->parsed() && (json || readFile.empty() || readFile == kStandardStream)) ||
-                        info->parsed() || diff->parsed() || ports->parsed();
+                        info->parsed() || diff->parsed() || ports->parsed() || history.Parsed();
   if (auto error = StandardOutputUsable(); resultOnStdout && error) {
     Fail(FailureDetail(kStandardOutputName, error) + "; nothing was done");
     return diff->parsed() ? kExitTrouble : kExitFailed;
   }
   if (diff->parsed()) return RunDiff(diffA, diffB, json);
   if (ports->parsed()) return RunPorts(json);
+  if (history.Parsed()) {
+    StderrSink errors;
+    return RunHistory(history, errors) ? kExitOk : kExitFailed;
+  }
 
   std::optional<RegisterTable> toWrite;
   if (write->parsed() && !(toWrite = LoadWritable(writeFile))) return kExitFailed;
@@ -348,7 +307,7 @@ int main(int argc, char** argv) {
   connection.stop = interrupt.Token();
   if (!connection.Open(simulate, port)) return kExitFailed;
   if (read->parsed()) return RunRead(connection, readFile, json);
-  if (write->parsed()) return RunWrite(connection, *toWrite, verify);
+  if (write->parsed()) return RunCheckedWrite(connection.link, *toWrite, checks, connection.errors, connection.stop) ? kExitOk : kExitFailed;
   if (info->parsed()) return RunInfo(connection, json);
   return kExitUsage;
 }

@@ -18,5 +18,14 @@ inline constexpr int kFirmwareOtherBoxes = 1051;  // 1051..1056
 // Port chooser items.
 inline constexpr int kPortList = 1060;
 inline constexpr int kPortPath = 1061;
+// Options kept between runs.
+inline constexpr int kBackupCheck = 1062;
+inline constexpr int kVerifyCheck = 1063;
+// Compare and history dialogs.
+inline constexpr int kCompareTable = 1070;
+inline constexpr int kTakeValues = 1071;
+inline constexpr int kHistoryList = 1072;
+inline constexpr int kHistoryCompare = 1073;
+inline constexpr int kHistoryLoad = 1074;
 
 }  // namespace vodaraded::ids

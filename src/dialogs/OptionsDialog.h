@@ -9,12 +9,19 @@ namespace vodaraded {
 // What the Options dialog sets.
 struct Options {
   bool allowPowerOff = true;
+  bool backupBeforeWrite = true;  // read the board before each write and keep it in the history
+  bool verifyAfterWrite = true;   // read the board back after each write
   bool operator==(const Options&) const = default;
 };
 
-// The power-off option. Each click on the check box flips it and reports
-// Changed() at once, so it takes effect while the dialog is still up; there
-// is nothing to cancel. OK closes.
+// The checks around a write as last chosen, from the user's config folder;
+// the power-off option is not kept and starts on.
+Options LoadSavedOptions();
+void SaveOptions(const Options& options);
+
+// The program's options. Each click on a check box flips its option and
+// reports Changed() at once, so it takes effect while the dialog is still
+// up; there is nothing to cancel. OK closes.
 class OptionsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -26,6 +33,8 @@ class OptionsDialog : public QDialog {
 
  private:
   QCheckBox* powerOff_;
+  QCheckBox* backup_;
+  QCheckBox* verify_;
 };
 
 }  // namespace vodaraded

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "files/ChannelSetFile.h"
 
@@ -18,7 +19,7 @@ class FileCategoryImpl final : public std::error_category {
   std::string message(int value) const override {
     switch (static_cast<FileError>(value)) {
       case FileError::kNotRegularFile: return "not a regular file";
-      case FileError::kTooLarge: return "larger than 1 MiB, too large for a channel-set file";
+      case FileError::kTooLarge: return "too large: a channel-set file is a few hundred bytes";
       case FileError::kDanglingLink: return "a symbolic link to a file that does not exist";
       case FileError::kNotChannelSet:
         return std::string("not a channel-set file (its first line is not ") + kChannelSetHeader + ")";
@@ -64,7 +65,7 @@ std::error_code OpenRegularFileForReading(const std::filesystem::path& path, int
   return {};
 }
 
-std::error_code ReadAll(int fd, std::string& text) {
+std::error_code ReadAll(int fd, std::string& text, std::size_t limit) {
   text.clear();
   char chunk[4096];
   for (;;) {
@@ -73,7 +74,7 @@ std::error_code ReadAll(int fd, std::string& text) {
     if (n < 0) return SystemError(errno);
     if (n == 0) return {};
     text.append(chunk, static_cast<std::size_t>(n));
-    if (text.size() > kMaxFileSize) return FileError::kTooLarge;
+    if (text.size() > limit) return FileError::kTooLarge;
   }
 }
 
@@ -87,6 +88,69 @@ std::error_code WriteAll(int fd, std::string_view text) {
     done += static_cast<std::size_t>(n);
   }
   return {};
+}
+
+TextRead ReadFileText(const std::filesystem::path& path, std::size_t limit) {
+  TextRead read;
+  int fd = -1;
+  if ((read.error = OpenRegularFileForReading(path, fd))) return read;
+  read.opened = true;
+  read.error = ReadAll(fd, read.text, limit);
+  ::close(fd);
+  if (read.error) read.text.clear();
+  return read;
+}
+
+namespace {
+
+// Where a save puts its text: the named file, or the file a link names.
+struct SaveTarget {
+  std::filesystem::path path;
+  std::optional<mode_t> mode;  // the permissions of the file it replaces
+};
+
+std::error_code FindSaveTarget(const std::filesystem::path& path, SaveTarget& target) {
+  target.path = path;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? std::error_code{} : SystemError(errno);
+  if (S_ISLNK(info.st_mode)) {
+    std::error_code error;
+    target.path = std::filesystem::canonical(path, error);
+    if (error == std::errc::no_such_file_or_directory) return FileError::kDanglingLink;
+    if (error) return error;
+    if (::stat(target.path.c_str(), &info) != 0) return SystemError(errno);
+  }
+  if (!S_ISREG(info.st_mode)) return FileError::kNotRegularFile;
+  target.mode = info.st_mode & 07777;
+  return {};
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
+  SaveTarget target;
+  if (auto error = FindSaveTarget(path, target)) return error;
+  std::filesystem::path dir = target.path.parent_path().empty() ? std::filesystem::path(".") : target.path.parent_path();
+  std::string name = target.path.filename().string();
+  name.insert(0, 1, '.');
+  name += ".XXXXXX";
+  std::string temp = (dir / name).string();
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return SystemError(errno);
+  std::error_code error;
+  if (::fchmod(fd, target.mode.value_or(NewFileMode())) != 0) error = SystemError(errno);
+  if (!error) error = WriteAll(fd, text);
+  if (!error && ::fsync(fd) != 0) error = SystemError(errno);
+  if (::close(fd) != 0 && !error) error = SystemError(errno);
+  if (!error && ::rename(temp.c_str(), target.path.c_str()) != 0) error = SystemError(errno);
+  if (error) ::unlink(temp.c_str());
+  return error;
 }
 
 }  // namespace vodaraded

@@ -39,13 +39,17 @@ int main(int argc, char** argv) {
   app.add_option("--mode", behaviour.mode, "how the board misbehaves")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop");
+  app.add_option("--ignore", behaviour.ignoredRegisters, "registers whose writes the board ignores (repeat or list: 12,13)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, vodaraded::BoardModel::kRegisterCount));
   std::string modeNames;
   for (const auto& mode : modes) modeNames += (modeNames.empty() ? "" : ", ") + mode.first;
   vodaraded::AddDocumentOptions(app, {.description = {
       "vodaraded-board starts a simulated flight-control board on a pseudo-terminal, prints the terminal's "
       "device (e.g. /dev/pts/7) and serves it until interrupted. Pass that device to vodaraded or "
       "vodaraded-cli with --port.",
-      "--mode makes the board misbehave (" + modeNames + "); --lines says on which line."},
+      "--mode makes the board misbehave (" + modeNames + "); --lines says on which line; --ignore names "
+      "registers whose writes it does not take."},
       .exitStatus = {"stopped by SIGINT, SIGTERM or SIGHUP", "the pseudo-terminal could not be set up or its "
                      "device not printed", "usage error"},
       .seeAlso = {"vodaraded(1)", "vodaraded-cli(1)"}});

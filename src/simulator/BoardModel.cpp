@@ -79,7 +79,7 @@ void BoardModel::TakeWriteByte(std::uint8_t byte) {
   if (!isDigits(0, 2) || !isDigits(valueAt, 2)) return;
   int number = (w[0] - '0') * 10 + (w[1] - '0');
   int value = (w[valueAt] - '0') * 10 + (w[valueAt + 1] - '0');
-  if (number != behaviour_.ignoredRegister) SetRegister(number, static_cast<std::int8_t>(negative ? -value : value));
+  if (!behaviour_.ignoredRegisters.contains(number)) SetRegister(number, static_cast<std::int8_t>(negative ? -value : value));
 }
 
 BoardModel::Answer BoardModel::WithFaults(const std::string& normal, bool registerAnswer) const {

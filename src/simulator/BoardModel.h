@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ struct BoardBehaviour {
   std::chrono::nanoseconds byteTime{260417};
   std::chrono::nanoseconds slowByteTime{std::chrono::milliseconds(4)};
   std::chrono::microseconds replyDelay{std::chrono::milliseconds(2)};
-  // A register the board does not take from "M" (0: it takes them all).
-  int ignoredRegister = 0;
+  // Registers the board does not take from "M"; it keeps their old values.
+  std::set<int> ignoredRegisters;
 };
 
 // What a flight-control board does with the bytes it gets: "L" is answered

@@ -28,4 +28,15 @@ inline constexpr int kFirmwareInfo = 40041;
 // Not on the handheld: a desktop needs to choose its serial port.
 inline constexpr int kChoosePort = 40042;
 
+// Not on the handheld either: undo, checks and comparisons, so that no
+// setting is lost.
+inline constexpr int kEditMenu = 40100;
+inline constexpr int kUndo = 40101;
+inline constexpr int kRedo = 40102;
+inline constexpr int kRevertToRead = 40103;
+inline constexpr int kRevertToWritten = 40104;
+inline constexpr int kCompareWithFile = 40105;
+inline constexpr int kCompareWithBoard = 40106;
+inline constexpr int kHistory = 40107;
+
 }  // namespace vodaraded::ids

@@ -6,13 +6,16 @@
 #include <QMenuBar>
 #include <QLayout>
 #include <QSocketNotifier>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 
 #include "dialogs/AboutDialog.h"
+#include "dialogs/CompareDialog.h"
 #include "dialogs/Controls.h"
 #include "dialogs/FirmwareInfoDialog.h"
+#include "dialogs/HistoryDialog.h"
 #include "dialogs/NeutralValuesDialog.h"
 #include "dialogs/PortChooserDialog.h"
 #include "dialogs/RadioReceiverDialog.h"
@@ -33,30 +36,24 @@ constexpr int kNoticeMs = 15000;
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The three board sequences as the worker runs them: each works on its own
-// copy of the tables and hands back the result with the tables it changed.
-struct ReadOutcome {
-  ReadResult result;
-  RegisterSet registers;
-};
-
-auto Reading(RegisterSet registers) {
-  return [registers](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
-    ReadResult result = ReadConfiguration(link, registers, progress, std::move(stop));
-    return ReadOutcome{result, registers};
+// The board sequences as the worker runs them: each works on its own copy
+// of the tables and hands back what the window then applies.
+auto ReadingBoard(const RegisterSet& registers) {
+  return [registers](SerialLink& link, std::stop_token stop, const Progress& progress) {
+    return ReadSnapshot(link, registers, progress, std::move(stop));
   };
 }
 
 struct WriteOutcome {
-  WriteResult result;
-  RegisterSet registers;
+  CheckedWriteResult result;
+  RegisterTable sent;  // what went out, register by register
 };
 
-auto Writing(RegisterSet registers) {
-  return [registers](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
+auto Writing(RegisterSet registers, CheckedWriteOptions checks) {
+  return [registers, checks](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
     link.ClearLineReady();
-    WriteResult result = WriteConfiguration(link, registers, progress, std::move(stop));
-    return WriteOutcome{result, registers};
+    CheckedWriteResult result = CheckedWrite(link, registers, checks, progress, std::move(stop));
+    return WriteOutcome{std::move(result), registers.sent};
   };
 }
 
@@ -64,9 +61,26 @@ auto QueryingFirmware() {
   return [](SerialLink& link, std::stop_token stop, const Progress&) { return QueryFirmwareInfo(link, std::move(stop)); };
 }
 
+// How long a note on the checks around a write stays in the status line.
+constexpr int kNoteMs = 20000;
+
+// The base with registers 1..27 taken from `from`.
+RegisterTable WithRegistersOf(const RegisterTable& base, const RegisterTable& from) {
+  RegisterTable table = base;
+  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, from.Get(n));
+  return table;
+}
+
+// Counting differences in the history list must not raise a message per
+// broken entry; the one chosen reports its own.
+struct QuietSink final : ErrorSink {
+  void ShowError(const std::string&, const std::string&, const std::string&) override {}
+};
+
 }  // namespace
 
-MainWindow::MainWindow(MainWindowServices services) : services_(services) {
+MainWindow::MainWindow(MainWindowServices services)
+    : services_(services), undo_(new QUndoStack(this)), history_(History::DefaultFolder()), options_(LoadSavedOptions()) {
   setObjectName(QString::fromLatin1(kWindowClass));
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
@@ -76,8 +90,12 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   connect(worker_.get(), &SequenceWorker::Progressed, this, [this](int done) {
     if (progress_) progress_->SetRegistersDone(done);
   });
+  connect(undo_, &QUndoStack::indexChanged, this, &MainWindow::UpdateEditActions);
+  // A box's edits merge into one step only while it keeps the focus.
+  connect(qApp, &QApplication::focusChanged, this, [this] { ++focusTurn_; });
 
   services_.registers.ApplyDefaults();
+  atStart_ = services_.registers.working;
   panel_ = new ParameterPanel(services_.registers, this);
   setCentralWidget(panel_);
   connect(panel_, &ParameterPanel::Command, this, [this](int id) { Dispatch(id); });
@@ -105,30 +123,48 @@ MainWindow::MainWindow(MainWindowServices services) : services_(services) {
   });
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  UpdateEditActions();
 }
 
-MainWindow::~MainWindow() { ShutDown(); }
+MainWindow::~MainWindow() {
+  // The stack and the widgets outlive this class's members: their last
+  // signals must not reach it.
+  disconnect(undo_, nullptr, this, nullptr);
+  disconnect(qApp, nullptr, this, nullptr);
+  ShutDown();
+}
 
 void MainWindow::BuildMenus() {
-  auto add = [this](QMenu* menu, const char* text, int id, QKeySequence shortcut = {}) {
+  auto add = [this](QMenu* menu, const char* text, int id, QList<QKeySequence> shortcuts = {}) {
     QAction* action = menu->addAction(QString::fromLatin1(text));
     action->setObjectName(ControlName(id));
-    action->setShortcut(shortcut);
+    action->setShortcuts(shortcuts);
     connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+    actions_[id] = action;
   };
   QMenu* files = menuBar()->addMenu(QStringLiteral("Files"));
   files->setObjectName(ControlName(ids::kFilesMenu));
   add(files, "save", ids::kSave);
   add(files, "Load", ids::kLoad);
+  add(files, "Compare with file...", ids::kCompareWithFile);
+  add(files, "History...", ids::kHistory);
   add(files, "Quit", ids::kQuit);
+  // Inside a box, the box's own undo and redo come first.
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+  edit->setObjectName(ControlName(ids::kEditMenu));
+  add(edit, "Undo", ids::kUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  add(edit, "Redo", ids::kRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  add(edit, "Revert to last read", ids::kRevertToRead);
+  add(edit, "Revert to last written", ids::kRevertToWritten);
   QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(ControlName(ids::kToolsMenu));
-  add(tools, "About", ids::kAbout, QKeySequence(Qt::CTRL | Qt::Key_A));
-  add(tools, "Options", ids::kOptions, QKeySequence(Qt::CTRL | Qt::Key_O));
+  add(tools, "About", ids::kAbout, {QKeySequence(Qt::CTRL | Qt::Key_A)});
+  add(tools, "Options", ids::kOptions, {QKeySequence(Qt::CTRL | Qt::Key_O)});
   add(tools, "Receiver", ids::kRadioReceiver);
   add(tools, "Neutral", ids::kNeutral);
   add(tools, "Show Ivokar infos", ids::kFirmwareInfo);
   add(tools, "Port...", ids::kChoosePort);
+  add(tools, "Compare with board", ids::kCompareWithBoard);
 
   // Ctrl+Q and Ctrl+Backspace close the window, wherever the focus is in
   // it; inside a box, the box's own editing keys come first.
@@ -161,11 +197,20 @@ bool MainWindow::Dispatch(int id) {
     case ids::kNeutral: RunDialog<NeutralValuesDialog>(); break;
     case ids::kFirmwareInfo: ShowFirmwareInfo(); break;
     case ids::kChoosePort: ChoosePort(); break;
+    case ids::kUndo: undo_->undo(); break;
+    case ids::kRedo: undo_->redo(); break;
+    case ids::kRevertToRead:
+      if (hasRead_) RevertTo(services_.registers.receive, QStringLiteral("Revert to last read"));
+      break;
+    case ids::kRevertToWritten: RevertTo(services_.registers.sent, QStringLiteral("Revert to last written")); break;
+    case ids::kCompareWithFile: CompareWithFile(); break;
+    case ids::kCompareWithBoard: CompareWithBoard(); break;
+    case ids::kHistory: ShowHistory(); break;
     default:
       if (id >= ids::kFirstBox && id <= ids::kLastBox) {
-        panel_->BoxChanged(id);
+        BoxEdited(id);
       } else if (id >= ids::kFirstToggle && id <= ids::kLastToggle) {
-        panel_->TogglePressed(id);
+        ToggleEdited(id);
       } else {
         return false;
       }
@@ -196,12 +241,19 @@ void MainWindow::BeginSequenceLook(std::optional<ProgressWindow::Kind> progress)
   progress_ = new ProgressWindow(*progress, this, ClientOrigin());
   connect(progress_, &ProgressWindow::CancelRequested, worker_.get(), &SequenceWorker::Cancel);
   progress_->show();
-  progress_->raise();
-  progress_->activateWindow();
+  progress_->activateWindow();  // Escape reaches it at once
 }
 
 void MainWindow::EndSequenceLook() {
-  delete std::exchange(progress_, nullptr);
+  if (progress_) {
+    // The activation comes back to the window, unless the user went to
+    // another program meanwhile; asking for it also outruns an activation of
+    // the progress window still on its way, which would leave none active.
+    QWidget* active = QApplication::activeWindow();
+    const bool ours = active == progress_ || active == this;
+    delete std::exchange(progress_, nullptr);
+    if (ours && isVisible()) activateWindow();
+  }
   QApplication::restoreOverrideCursor();
   menuBar()->setEnabled(true);
   panel_->setEnabled(true);
@@ -211,71 +263,240 @@ void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
 
 void MainWindow::ReadPicConfig() {
   if (RefuseUnplugged()) return;
-  RunSequence(ProgressWindow::Kind::kReading, Reading(services_.registers), [this](const ReadOutcome& outcome) {
-    const ReadResult& result = outcome.result;
-    // Only a complete read changes anything; a cancelled one is not a failure.
-    if (result.complete) {
-      services_.registers.receive = outcome.registers.receive;
-      services_.registers.working = outcome.registers.working;
-      services_.registers.parameterSet = outcome.registers.parameterSet;
-      panel_->RefreshPanel();
-    } else if (!result.sendFailed && !result.cancelled && !shutDown_) {
-      services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
-                                 std::to_string(result.registersReceived) + " of " +
-                                     std::to_string(kRegisterCount) + " registers received; the panel is unchanged");
+  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers), [this](const BoardSnapshot& board) {
+    // A cancelled read changes nothing and is not a failure.
+    if (board.read.cancelled) return;
+    if (!board.Complete()) {
+      if (!shutDown_) ReportIncompleteRead(board.read, "the panel is unchanged");
+      return;
     }
-    update();
+    RegisterSet& registers = services_.registers;
+    registers.receive = board.table;
+    registers.parameterSet = board.parameterSet;
+    RegisterTable after = registers.working;
+    CopyBulk(registers.receive, after);
+    hasRead_ = true;
+    UpdateEditActions();
+    onBoard_ = registers.receive;
+    ChangeWorking(QStringLiteral("Read PIC Config"), registers.working, after, true);
+    history_.Record(HistoryKind::kRead, registers.receive, {services_.link.Device(), registers.parameterSet, {}},
+                    services_.errors);
   });
+}
+
+void MainWindow::ReportIncompleteRead(const ReadResult& result, const std::string& consequence) {
+  if (result.sendFailed) return;  // the link has said why
+  services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
+                             std::to_string(result.registersReceived) + " of " + std::to_string(kRegisterCount) +
+                                 " registers received; " + consequence);
 }
 
 void MainWindow::WritePicConfig() {
   if (RefuseUnplugged()) return;
-  RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers), [this](const WriteOutcome& outcome) {
-    const WriteResult& result = outcome.result;
+  const CheckedWriteOptions checks{options_.backupBeforeWrite, options_.verifyAfterWrite};
+  RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers, checks), [this](const WriteOutcome& outcome) {
+    const CheckedWriteResult& result = outcome.result;
     // The sent table holds exactly what went out, also after a stop.
-    services_.registers.sent = outcome.registers.sent;
+    services_.registers.sent = outcome.sent;
     panel_->RecolourBoxes();
     update();
-    if (!result.outOfRange.empty()) {
-      services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.outOfRange),
+    if (!result.write.outOfRange.empty()) {
+      services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.write.outOfRange),
                                  "Erreur", "nothing was sent to the board");
-    } else if (result.cancelled && !shutDown_) {
+      return;
+    }
+    KeepWriteInHistory(result);
+    if (result.Cancelled() && !result.write.complete && !shutDown_) {
       services_.errors.ShowError("ecriture interrompue", "Erreur",
-                                 std::to_string(result.registersWritten) + " of " + std::to_string(kRegisterCount) +
+                                 std::to_string(result.write.registersWritten) + " of " +
+                                     std::to_string(kRegisterCount) +
                                      " registers written; the board keeps its old values for the others");
     }
   });
 }
 
-void MainWindow::SaveChannelSetCommand() {
-  auto path = services_.files.ChooseSaveFile(this, rememberedFile_);
-  if (!path) return;
-  rememberedFile_ = *path;
-  SaveChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
+void MainWindow::KeepWriteInHistory(const CheckedWriteResult& result) {
+  const RegisterSet& registers = services_.registers;
+  const std::string port = services_.link.Device();
+  QStringList notes;
+  if (const auto& backup = result.backup; backup && backup->Complete()) {
+    history_.Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, services_.errors);
+  } else if (backup && !backup->read.sendFailed && !backup->read.cancelled) {
+    notes << QStringLiteral("Sauvegarde avant ecriture incomplete : %1 registres sur %2")
+                 .arg(backup->read.registersReceived)
+                 .arg(kRegisterCount);
+  }
+  if (!result.write.complete) {
+    if (result.write.registersWritten > 0) onBoard_.reset();  // some registers went, some did not
+    statusBar()->showMessage(notes.join(QStringLiteral(" ; ")), kNoteMs);
+    return;
+  }
+  const Verification& verification = result.verification;
+  const bool readBack = result.readBack && result.readBack->Complete();
+  onBoard_ = readBack ? result.readBack->table : registers.sent;
+  history_.Record(HistoryKind::kWrite, registers.sent,
+                  {port, readBack ? result.readBack->parameterSet : registers.parameterSet, verification},
+                  services_.errors);
+  if (verification.outcome == Verification::Outcome::kVerified) notes << QStringLiteral("Ecriture verifiee");
+  if (verification.outcome == Verification::Outcome::kUnreadable)
+    notes << QStringLiteral("Verification impossible : relecture incomplete, %1 registres sur %2")
+                 .arg(result.readBack->read.registersReceived)
+                 .arg(kRegisterCount);
+  statusBar()->showMessage(notes.join(QStringLiteral(" ; ")), kNoteMs);
+  if (verification.outcome == Verification::Outcome::kDiffers) {
+    std::string detail;
+    for (const auto& mismatch : verification.mismatches) detail += (detail.empty() ? "" : "\n") + DescribeMismatch(mismatch);
+    services_.errors.ShowError("la carte n'a pas pris toutes les valeurs", "Erreur", detail);
+  }
 }
 
-void MainWindow::LoadChannelSetCommand() {
-  auto path = services_.files.ChooseOpenFile(this, rememberedFile_);
-  if (!path) return;
+bool MainWindow::SaveChannelSetCommand() {
+  auto path = services_.files.ChooseSaveFile(this, rememberedFile_);
+  if (!path) return false;
   rememberedFile_ = *path;
-  auto result = LoadChannelSet(LocalPath(*path), services_.registers.working, services_.errors);
+  if (!SaveChannelSet(LocalPath(*path), services_.registers.working, services_.errors)) return false;
+  inFiles_[*path] = services_.registers.working;
+  return true;
+}
+
+std::optional<MainWindow::LoadedFile> MainWindow::ChooseAndLoad() {
+  auto path = services_.files.ChooseOpenFile(this, rememberedFile_);
+  if (!path) return std::nullopt;
+  rememberedFile_ = *path;
+  RegisterTable table = services_.registers.working;
+  auto result = LoadChannelSet(LocalPath(*path), table, services_.errors);
   if (result.status == LoadResult::Status::kNotChannelSet)
     services_.errors.ShowError("fichier ivk invalide", "Erreur", FailureDetail(LocalPath(*path), result.error));
-  if (!result.Loaded()) return;
-  panel_->RefreshPanel();
+  if (!result.Loaded()) return std::nullopt;
   // A value takes its low eight bits, as the file format wants; the user
   // learns where that is not what the file says.
   QStringList wrapped;
-  for (int n : result.Wrapped()) {
-    wrapped << QStringLiteral("%1 (%2 -> %3)")
-                   .arg(n)
-                   .arg(result.written[static_cast<std::size_t>(n)])
-                   .arg(static_cast<int>(services_.registers.working.Get(n)));
+  for (int n : result.Wrapped())
+    wrapped << QStringLiteral("%1 (%2 -> %3)").arg(n).arg(result.written[static_cast<std::size_t>(n)]).arg(table.Get(n));
+  return LoadedFile{*path, table, result.Missing().empty(), wrapped.join(QStringLiteral(", "))};
+}
+
+void MainWindow::LoadChannelSetCommand() {
+  auto file = ChooseAndLoad();
+  if (!file) return;
+  if (file->complete) inFiles_[file->path] = file->table;
+  ChangeWorking(QStringLiteral("Load"), services_.registers.working, file->table, true);
+  if (!file->wrapped.isEmpty())
+    statusBar()->showMessage(QStringLiteral("valeurs ramenees sur huit bits : registres ") + file->wrapped, kNoticeMs);
+}
+
+void MainWindow::ChangeWorking(const QString& text, const RegisterTable& before, const RegisterTable& after,
+                               bool everyBox, int mergeKey) {
+  if (after == before) {
+    ApplyWorking(after, everyBox);
+    return;
   }
-  if (!wrapped.isEmpty()) {
-    statusBar()->showMessage(QStringLiteral("valeurs ramenees sur huit bits : registres ") +
-                                 wrapped.join(QStringLiteral(", ")),
-                             kNoticeMs);
+  auto apply = [this](const RegisterTable& table, bool every) { ApplyWorking(table, every); };
+  undo_->push(new TableChange(text, before, after, apply, everyBox, mergeKey, focusTurn_));
+}
+
+void MainWindow::ApplyWorking(const RegisterTable& table, bool everyBox) {
+  services_.registers.working = table;
+  panel_->ShowWorking(everyBox);
+  update();
+}
+
+void MainWindow::BoxEdited(int boxId) {
+  auto after = panel_->EditedByBox(boxId);
+  if (!after) return;
+  const int number = *RegisterForBox(boxId);
+  ChangeWorking(QStringLiteral("Edit %1").arg(QString::fromLatin1(InfoForRegister(number).label)),
+                services_.registers.working, *after, false,
+                panel_->Box(boxId)->hasFocus() ? boxId : TableChange::kAlone);
+}
+
+void MainWindow::ToggleEdited(int toggleId) {
+  auto after = panel_->EditedByToggle(toggleId);
+  if (after) ChangeWorking(QStringLiteral("Toggle"), services_.registers.working, *after, false);
+}
+
+void MainWindow::RevertTo(const RegisterTable& source, const QString& text) {
+  RegisterTable after = services_.registers.working;
+  CopyBulk(source, after);
+  ChangeWorking(text, services_.registers.working, after, true);
+}
+
+void MainWindow::UpdateEditActions() {
+  actions_.at(ids::kUndo)->setEnabled(undo_->canUndo());
+  actions_.at(ids::kRedo)->setEnabled(undo_->canRedo());
+  actions_.at(ids::kRevertToRead)->setEnabled(hasRead_);
+}
+
+void MainWindow::Compare(const RegisterTable& other, const QString& otherName) {
+  CompareDialog dialog(services_.registers.working, other, otherName, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const RegisterTable& working = services_.registers.working;
+  ChangeWorking(QStringLiteral("Take these values"), working, WithRegistersOf(working, other), true);
+}
+
+void MainWindow::CompareWithFile() {
+  if (auto file = ChooseAndLoad()) Compare(file->table, QStringLiteral("File"));
+}
+
+void MainWindow::CompareWithBoard() {
+  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers), [this](const BoardSnapshot& board) {
+    if (board.read.cancelled || shutDown_) return;
+    if (!board.Complete()) {
+      ReportIncompleteRead(board.read, "nothing to compare");
+      return;
+    }
+    onBoard_ = board.table;
+    history_.Record(HistoryKind::kRead, board.table, {services_.link.Device(), board.parameterSet, {}},
+                    services_.errors);
+    Compare(board.table, QStringLiteral("Board"));
+  });
+}
+
+void MainWindow::ShowHistory() {
+  const auto entries = history_.Entries(services_.errors);
+  const RegisterTable& working = services_.registers.working;
+  std::vector<HistoryRow> rows;
+  QuietSink quiet;
+  for (const auto& entry : entries) {
+    QString kind = QString::fromLatin1(HistoryKindName(entry.kind));
+    if (entry.kind == HistoryKind::kWrite)
+      kind += QStringLiteral(", %1").arg(QString::fromLatin1(OutcomeName(entry.details.verification.outcome)));
+    auto table = history_.Table(entry, quiet);
+    std::optional<int> differing;
+    if (table) differing = static_cast<int>(DifferingRegisters(working, *table).size());
+    rows.push_back({QString::fromStdString(entry.ShownTime()), kind, differing});
+  }
+  HistoryDialog dialog(rows, this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) return;
+  const auto choice = *dialog.Chosen();
+  auto table = history_.Table(entries[static_cast<std::size_t>(choice.row)], services_.errors);
+  if (!table) return;
+  if (choice.action == HistoryDialog::Action::kCompare) {
+    Compare(*table, QStringLiteral("History"));
+  } else {
+    ChangeWorking(QStringLiteral("Load from history"), working, WithRegistersOf(working, *table), true);
+  }
+}
+
+bool MainWindow::HoldsUnkeptValues() const {
+  const RegisterTable& working = services_.registers.working;
+  auto keeps = [&working](const RegisterTable& table) { return DifferingRegisters(working, table).empty(); };
+  if (keeps(atStart_) || (onBoard_ && keeps(*onBoard_))) return false;
+  for (const auto& [path, table] : inFiles_)
+    if (keeps(table)) return false;
+  return true;
+}
+
+bool MainWindow::ConfirmClose() {
+  QMessageBox box(QMessageBox::Question, windowTitle(),
+                  QStringLiteral("The panel holds values that were neither written to the board nor saved to a file."),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText(QStringLiteral("Save them before closing?"));
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return SaveChannelSetCommand();
+    case QMessageBox::Discard: return true;
+    default: return false;
   }
 }
 
@@ -288,7 +509,10 @@ void MainWindow::RunDialog(Arguments&&... arguments) {
 void MainWindow::ShowOptions() {
   OptionsDialog dialog(options_, this);
   // Each change takes effect at once: the repaints read the option.
-  connect(&dialog, &OptionsDialog::Changed, this, [this, &dialog] { options_ = dialog.Chosen(); });
+  connect(&dialog, &OptionsDialog::Changed, this, [this, &dialog] {
+    options_ = dialog.Chosen();
+    SaveOptions(options_);
+  });
   dialog.exec();
   options_ = dialog.Chosen();
 }
@@ -409,6 +633,10 @@ QString MainWindow::PortStatus() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!shutDown_ && HoldsUnkeptValues() && !ConfirmClose()) {
+    event->ignore();
+    return;
+  }
   ShutDown();
   event->accept();
 }

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QUndoStack>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,14 +11,17 @@
 
 #include "link/PortFollower.h"
 #include "link/PortListing.h"
+#include "dialogs/OptionsDialog.h"
+#include "files/History.h"
+#include "link/CheckedWrite.h"
 #include "link/SerialLink.h"
 #include "registers/RegisterTable.h"
-#include "dialogs/OptionsDialog.h"
 #include "ui/FileChooser.h"
 #include "ui/IdleTimer.h"
 #include "ui/ParameterPanel.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SequenceWorker.h"
+#include "ui/TableChange.h"
 
 class QTimer;
 
@@ -72,7 +77,14 @@ class MainWindow : public QMainWindow {
   ParameterPanel* Panel() const { return panel_; }
   bool AllowPowerOff() const { return options_.allowPowerOff; }
   void SetAllowPowerOff(bool allow) { options_.allowPowerOff = allow; }
+  const Options& CurrentOptions() const { return options_; }
   const QString& RememberedFile() const { return rememberedFile_; }
+  // Every change of the working table, as one step each.
+  QUndoStack* UndoStack() const { return undo_; }
+  // The panel holds values that are neither on the board (as last read or
+  // written) nor in a file (as last saved or loaded there), nor the values
+  // it started with: closing the window asks first.
+  bool HoldsUnkeptValues() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,8 +103,36 @@ class MainWindow : public QMainWindow {
   void TakeBackLink();
   void ReadPicConfig();
   void WritePicConfig();
-  void SaveChannelSetCommand();
+  void KeepWriteInHistory(const CheckedWriteResult& result);
+  void ReportIncompleteRead(const ReadResult& result, const std::string& consequence);
+  bool SaveChannelSetCommand();
   void LoadChannelSetCommand();
+  struct LoadedFile {
+    QString path;
+    RegisterTable table;  // the working table with the file's registers
+    bool complete;        // the file sets every register
+    QString wrapped;      // registers whose written values took their low eight bits
+  };
+  // Asks for a channel-set file and reads it onto a copy of the working
+  // table; nothing when cancelled or the file is bad (reported).
+  std::optional<LoadedFile> ChooseAndLoad();
+
+  // Every change of the working table goes through here: one undoable step,
+  // merged with the one before while `mergeKey` (a box) keeps the focus.
+  void ChangeWorking(const QString& text, const RegisterTable& before, const RegisterTable& after, bool everyBox,
+                     int mergeKey = TableChange::kAlone);
+  // Makes the table the working table and brings the panel to it.
+  void ApplyWorking(const RegisterTable& table, bool everyBox);
+  void BoxEdited(int boxId);
+  void ToggleEdited(int toggleId);
+  void RevertTo(const RegisterTable& source, const QString& text);
+  void CompareWithFile();
+  void CompareWithBoard();
+  // Shows where the panel and `other` differ; takes the other's values if asked.
+  void Compare(const RegisterTable& other, const QString& otherName);
+  void ShowHistory();
+  bool ConfirmClose();
+  void UpdateEditActions();
   // Runs a modal dialog owned by the window; the repaint follows in Dispatch.
   template <typename Dialog, typename... Arguments>
   void RunDialog(Arguments&&... arguments);
@@ -110,6 +150,9 @@ class MainWindow : public QMainWindow {
   QPoint ClientOrigin() const;
 
   MainWindowServices services_;
+  QUndoStack* undo_;
+  History history_;
+  std::map<int, QAction*> actions_;
   ParameterPanel* panel_;
   QLabel* portLabel_;
   Options options_;
@@ -123,6 +166,14 @@ class MainWindow : public QMainWindow {
   QTimer* adapterSettle_;
   std::unique_ptr<SequenceWorker> worker_;
   ProgressWindow* progress_ = nullptr;
+  // Which turn of the keyboard focus this is: box edits merge within one.
+  int focusTurn_ = 0;
+  bool hasRead_ = false;
+  // Where the panel's values are kept besides the panel, for the question
+  // on closing.
+  RegisterTable atStart_;
+  std::optional<RegisterTable> onBoard_;
+  std::map<QString, RegisterTable> inFiles_;
 };
 
 }  // namespace vodaraded

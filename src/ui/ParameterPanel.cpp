@@ -54,7 +54,9 @@ ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
     box->setAccessibleName(AccessibleName(info));
     boxes_[info.boxId] = box;
     boxOrder_.push_back(box);
-    connect(box, &QLineEdit::textChanged, this, [this, id = info.boxId] { emit Command(id); });
+    connect(box, &QLineEdit::textChanged, this, [this, id = info.boxId] {
+      if (!showing_) emit Command(id);
+    });
   }
   for (const auto& flag : Flags()) {
     auto* toggle = new FlagToggle(flag.toggleId, QString::fromLatin1(flag.captionAtCreation), this);
@@ -164,40 +166,46 @@ void ParameterPanel::SetInitialTexts() {
       boxes_.at(layout.Info().boxId)->setText(QString::number(registers_.sent.Get(layout.registerNumber)));
 }
 
-void ParameterPanel::BoxChanged(int boxId) {
+std::optional<RegisterTable> ParameterPanel::EditedByBox(int boxId) const {
   auto number = RegisterForBox(boxId);
   auto* box = Box(boxId);
-  if (!number || !box) return;
-  registers_.working.Set(*number, box->Value());
-  Recolour(*box, *number);
-  update();  // the voltage caption follows register 18
+  if (!number || !box) return std::nullopt;
+  RegisterTable edited = registers_.working;
+  edited.Set(*number, box->Value());
+  return edited;
 }
 
-void ParameterPanel::TogglePressed(int toggleId) {
+std::optional<RegisterTable> ParameterPanel::EditedByToggle(int toggleId) const {
   auto bit = BitForToggle(toggleId);
-  auto* toggle = Toggle(toggleId);
-  if (!bit || !toggle) return;
-  int flags = static_cast<std::uint8_t>(registers_.working.Get(kFlagsRegister)) ^ (1 << *bit);
-  registers_.working.Set(kFlagsRegister, flags);
-  bool set = (flags >> *bit) & 1;
-  toggle->setChecked(set);
-  toggle->setText(QString::fromLatin1(FlagCaption(Flags()[static_cast<std::size_t>(*bit)], set)));
-  update();
+  if (!bit) return std::nullopt;
+  RegisterTable edited = registers_.working;
+  edited.Set(kFlagsRegister, static_cast<std::uint8_t>(edited.Get(kFlagsRegister)) ^ (1 << *bit));
+  return edited;
 }
 
-void ParameterPanel::RefreshPanel() {
+void ParameterPanel::ShowWorking(bool everyBox) {
   const RegisterTable& working = registers_.working;
-  for (const auto& place : geometry::Boxes())
-    boxes_.at(place.Info().boxId)->setText(QString::number(working.Get(place.registerNumber)));
+  showing_ = true;
+  for (const auto& place : geometry::Boxes()) {
+    auto* box = boxes_.at(place.Info().boxId);
+    const int value = working.Get(place.registerNumber);
+    const QString text = QString::number(value);
+    const bool shown = everyBox ? box->text() == text : LowEightBits(box->Value()) == value;
+    if (!shown) box->setText(text);
+  }
+  showing_ = false;
   int flags = static_cast<std::uint8_t>(working.Get(kFlagsRegister));
   for (const auto& flag : Flags()) {
     bool set = (flags >> flag.bit) & 1;
     auto* toggle = Toggle(flag.toggleId);
+    // A toggle whose bit stays as it was keeps its caption, which may still
+    // be the one it was made with.
+    if (!everyBox && toggle->isChecked() == set) continue;
     toggle->setChecked(set);
     toggle->setText(QString::fromLatin1(FlagCaption(flag, set)));
   }
   RecolourBoxes();
-  update();
+  update();  // the voltage caption follows register 18
 }
 
 void ParameterPanel::RecolourBoxes() {

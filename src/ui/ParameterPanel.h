@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "registers/RegisterTable.h"
@@ -35,11 +36,17 @@ class ParameterPanel : public QWidget {
   // Box texts as at window creation: the sent table's value for the boxes
   // that show one, the others empty.
   void SetInitialTexts();
-  // Box change and toggle press, on the working table.
-  void BoxChanged(int boxId);
-  void TogglePressed(int toggleId);
+  // The working table as a box change or a toggle press would leave it; the
+  // caller makes it the working table.
+  std::optional<RegisterTable> EditedByBox(int boxId) const;
+  std::optional<RegisterTable> EditedByToggle(int toggleId) const;
+  // Brings every box and toggle to the working table. A box that already
+  // shows its register's value is left as it is, with its cursor and its
+  // own undo, unless `everyBox` asks for the value's own text everywhere
+  // (an empty box then shows 0). Setting a box here reports no change.
+  void ShowWorking(bool everyBox);
   // Writes the working table into every box and toggle.
-  void RefreshPanel();
+  void RefreshPanel() { ShowWorking(true); }
   void RecolourBoxes();
 
   RegisterBox* Box(int boxId) const;
@@ -81,6 +88,7 @@ class ParameterPanel : public QWidget {
   std::map<int, QPushButton*> buttons_;
   double scaleX_ = 1.0, scaleY_ = 1.0;
   std::function<void()> painted_;
+  bool showing_ = false;  // ShowWorking is setting box texts
 };
 
 }  // namespace vodaraded

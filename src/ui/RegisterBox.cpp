@@ -14,6 +14,10 @@ namespace vodaraded {
 
 namespace {
 const QColor kGreen(0, 255, 0);
+// Redo also answers to Ctrl+Y, where the desktop's own redo key is another.
+bool IsRedo(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Redo) || key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+}
 const QColor kRed(255, 0, 0);
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 80;
@@ -89,6 +93,13 @@ bool RegisterBox::event(QEvent* event) {
       event->accept();
       return true;
     }
+    // The box's own undo and redo come first; with nothing of its own to
+    // undo or redo, the key goes on to the window's.
+    const bool undo = key->matches(QKeySequence::Undo), redo = IsRedo(key);
+    if (undo || redo) {
+      event->setAccepted(undo ? isUndoAvailable() : isRedoAvailable());
+      return true;
+    }
   }
   return QLineEdit::event(event);
 }
@@ -96,6 +107,10 @@ bool RegisterBox::event(QEvent* event) {
 void RegisterBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
     Step(event->key() == Qt::Key_Up ? 1 : -1);
+    return;
+  }
+  if (IsRedo(event) && !event->matches(QKeySequence::Redo)) {
+    redo();
     return;
   }
   QLineEdit::keyPressEvent(event);

@@ -115,6 +115,8 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(n - 14));
+    // The history of every run goes to this test's folder.
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   }
   std::string Load(const std::filesystem::path& path) { return test::ReadFile(path); }
   SimulatedBoard board;
@@ -133,14 +135,45 @@ TEST_F(CliTest, ReadToFileAndStdout) {
   EXPECT_EQ(run.out, FormatChannelSet(BoardTable(board)));
 }
 
-TEST_F(CliTest, WriteThenVerify) {
+TEST_F(CliTest, WriteReadsBeforeAndAfterAndKeepsBothInTheHistory) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, (n * 13) % 199 - 99);
   ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", wanted, errors));
-  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--verify"});
+  const RegisterTable before = BoardTable(board);
+  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(BoardTable(board), wanted);
   EXPECT_EQ(run.out, "");
+  auto received = board.Received();
+  EXPECT_EQ(std::string(received.begin(), received.end()), "L" + test::WriteStream(wanted) + "L");
+
+  // Newest first; entry 2 is the board as it was before the write.
+  run = RunCli({"history"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0].rfind("1\t", 0), 0u);
+  EXPECT_NE(lines[0].find("\twrite\t" + board.DevicePath() + "\tparameter set 1\tverified"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\tbefore write\t"), std::string::npos) << lines[1];
+  run = RunCli({"history", "show", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, FormatChannelSet(before));
+  EXPECT_EQ(RunCli({"history", "show", "1"}).out, FormatChannelSet(wanted));
+  run = RunCli({"history", "show", "3"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("there is no entry 3; the history holds 2"), std::string::npos) << run.err;
+  EXPECT_EQ(RunCli({"history", "show", "0"}).status, 2);
+
+  // The checks can be left out; --verify is still taken.
+  auto plain = RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--no-backup", "--no-verify"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  received = board.Received();
+  EXPECT_EQ(std::string(received.begin(), received.end()),
+            "L" + test::WriteStream(wanted) + "L" + test::WriteStream(wanted));
+  EXPECT_EQ(RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--verify"}).status, 0);
+  EXPECT_EQ(RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--verify", "--no-verify"}).status, 2);
 }
 
 TEST_F(CliTest, WriteRefusesIncompleteOrUnwritableFilesBeforeSending) {
@@ -194,13 +227,43 @@ TEST_F(CliTest, VerifyListsRegistersTheBoardDidNotTake) {
   wanted.Set(13, -7);
   ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
   SimulatedBoard::Behaviour stubborn;
-  stubborn.ignoredRegister = 12;
+  stubborn.ignoredRegisters = {12};
   board.SetBehaviour(stubborn);
-  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "w.ivk").string(), "--verify"});
+  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "w.ivk").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Register 12 (YAW / Integral): wrote 55, board holds -2\n");
   EXPECT_NE(run.err.find("differs from the file in 1 registers"), std::string::npos) << run.err;
   EXPECT_EQ(board.Registers()[13], -7);
+  run = RunCli({"history"});
+  EXPECT_NE(run.out.find("\tdiffers: registers 12\n"), std::string::npos) << run.out;
+}
+
+// vodaraded-board, told to ignore two registers, as a board of one's own.
+TEST_F(CliTest, TheBoardProgramIgnoresTheRegistersItIsTold) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::vector<char*> argv{const_cast<char*>(VODARADED_BOARD), const_cast<char*>("--ignore"), const_cast<char*>("12,13"),
+                          nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, VODARADED_BOARD, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string device;
+  for (char c; read(out[0], &c, 1) == 1 && c != '\n';) device += c;
+  close(out[0]);
+
+  RegisterTable wanted;
+  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, n);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  auto run = RunCli({"--port", device, "write", (dir / "w.ivk").string()});
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "Register 12 (YAW / Integral): wrote 12, board holds 0\nRegister 13 (YAW / Differential): wrote 13, board holds 0\n");
 }
 
 TEST_F(CliTest, DiffNamesTheRegistersThatDifferAndExitsAsDiffDoes) {
@@ -373,11 +436,13 @@ TEST_F(CliTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
     EXPECT_NE(run.err.find(std::to_string(written) + " of 27 registers"), std::string::npos) << run.err;
     EXPECT_GE(written, 2);
     EXPECT_LT(written, kRegisterCount);
-    // The board got whole registers only, and exactly those.
-    for (int i = 0; i < 200 && fresh.Received().size() < test::WriteStream(wanted, written).size(); ++i)
+    // After the read before the write, the board got whole registers only,
+    // and exactly those.
+    const std::string expected = "L" + test::WriteStream(wanted, written);
+    for (int i = 0; i < 200 && fresh.Received().size() < expected.size(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto received = fresh.Received();
-    EXPECT_EQ(std::string(received.begin(), received.end()), test::WriteStream(wanted, written));
+    EXPECT_EQ(std::string(received.begin(), received.end()), expected);
     auto now = BoardTable(fresh);
     for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(now.Get(n), (n <= written ? wanted : before).Get(n)) << n;
   }

@@ -189,7 +189,8 @@ TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
   Box(1021)->setText("-9");  // ACC-mix left/right
   Press(ids::kWriteButton);
   ASSERT_TRUE(errors.messages.empty());
-  EXPECT_EQ(board.port.Written(), test::WriteStream(registers.working));
+  // A read before the write and one after it, by default.
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.working) + "L");
   auto onBoard = board.model.Registers();
   for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
   EXPECT_EQ(onBoard[1], 42);
@@ -325,6 +326,8 @@ TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
   QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
   EXPECT_EQ(box->text(), "");
   EXPECT_TRUE(window.isVisible());
+  // Back at its value from the start, the panel has nothing to lose.
+  QTest::keyClicks(box, "1");
   ASSERT_TRUE(window.OpenPort(device));
   QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(window.isVisible());

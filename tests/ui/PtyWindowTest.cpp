@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -62,14 +65,18 @@ TEST_F(PtyWindowTest, CancelAndCloseStopSequencesInRealTime) {
   own.Dispatch(ids::kWriteButton);
   auto* progress = own.findChild<ProgressWindow*>();
   ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->CountText().startsWith(QLatin1Char('3')); }, 5000));
+  // Cancelled once the board has the third register's command.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    auto received = board.Received();
+    return std::count(received.begin(), received.end(), 'M') >= 3;
+  }, 5000));
   QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
   ASSERT_TRUE(test::WaitForSequence(own));
   ASSERT_EQ(errors.messages.size(), 1u);
   int written = std::stoi(errors.messages[0].detail);
   EXPECT_GE(written, 3);
   EXPECT_LT(written, kRegisterCount);
-  std::string expected = test::WriteStream(registers.working, written);
+  std::string expected = "L" + test::WriteStream(registers.working, written);  // after the read before it
   for (int i = 0; i < 200 && board.Received().size() < expected.size(); ++i) QTest::qWait(5);
   auto received = board.Received();
   EXPECT_EQ(std::string(received.begin(), received.end()), expected);
@@ -84,6 +91,12 @@ TEST_F(PtyWindowTest, CancelAndCloseStopSequencesInRealTime) {
   own.Dispatch(ids::kReadButton);
   QTest::qWait(100);
   EXPECT_TRUE(own.SequenceRunning());
+  // The question about the values not kept anywhere is answered: Discard.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Discard)->click();
+  });
+  answer.start(5);
   own.close();
   EXPECT_FALSE(own.SequenceRunning());
   EXPECT_FALSE(paced.IsOpen());

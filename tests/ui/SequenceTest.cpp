@@ -122,7 +122,8 @@ TEST_F(SequenceTest, CancelledWriteStopsBetweenRegistersAndSaysHowFar) {
   hold.Release();
   ASSERT_TRUE(test::WaitForSequence(window));
 
-  EXPECT_EQ(board.port.Written(), test::WriteStream(registers.working, 5));
+  // The read before the write, then five registers.
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.working, 5));
   for (int n = 1; n <= kRegisterCount; ++n) {
     EXPECT_EQ(registers.sent.Get(n), (n <= 5 ? before.working : before.sent).Get(n)) << n;
     EXPECT_EQ(board.model.Registers()[n], n <= 5 ? before.working.Get(n) : boardBefore[n]) << n;
@@ -170,8 +171,8 @@ TEST_F(SequenceTest, WindowTakesNoInputWhileASequenceRuns) {
   ASSERT_TRUE(test::WaitForSequence(window));
   RegisterSet defaults;
   defaults.ApplyDefaults();
-  // One write, and nothing after it.
-  EXPECT_EQ(board.port.Written(), test::WriteStream(defaults.working));
+  // One write with its read before and after, and nothing else.
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(defaults.working) + "L");
   EXPECT_EQ(registers.working, defaults.working);
   EXPECT_TRUE(window.Panel()->isEnabled());
   EXPECT_TRUE(window.menuBar()->isEnabled());
@@ -193,6 +194,12 @@ TEST_F(SequenceTest, ClosingDuringAWriteWaitsForTheWorkerBeforeThePortCloses) {
     }
   } filter(closing);
   window.installEventFilter(&filter);
+  // The question about the unsaved edit is answered: Discard.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Discard)->click();
+  });
+  answer.start(5);
   std::thread releaser([&] {
     while (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -208,6 +215,8 @@ TEST_F(SequenceTest, ClosingDuringAWriteWaitsForTheWorkerBeforeThePortCloses) {
   // Register 5 went out whole after the close began, so the port was still
   // open; the write stopped at a register's end.
   std::string written = board.port.Written();
+  ASSERT_EQ(written.rfind('L', 0), 0u);  // the read before the write
+  written.erase(0, 1);
   int whole = 0;
   while (whole < kRegisterCount && test::WriteStream(registers.working, whole + 1).size() <= written.size()) ++whole;
   EXPECT_GE(whole, 5);

@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(QString::fromLocal8Bit(runtime));
   QFile::setPermissions(QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+  // Nor may a test touch the user's own settings or history.
+  setenv("XDG_CONFIG_HOME", (runtime + "/config").constData(), 1);
+  setenv("XDG_DATA_HOME", (runtime + "/data").constData(), 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();

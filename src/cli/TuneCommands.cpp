@@ -1,0 +1,102 @@
+#include "cli/TuneCommands.h"
+
+#include "cli/CliOutput.h"
+
+#include "files/ChannelSetFile.h"
+#include "files/History.h"
+#include "link/CheckedWrite.h"
+
+namespace vodaraded {
+
+namespace {
+
+using Outcome = Verification::Outcome;
+
+std::string Count(int registers) { return std::to_string(registers) + " of " + std::to_string(kRegisterCount) + " registers"; }
+
+}  // namespace
+
+void AddWriteChecks(CLI::App& write, WriteChecks& checks) {
+  write.add_flag("--no-backup", checks.noBackup, "do not read the board into the history before writing");
+  auto* noVerify = write.add_flag("--no-verify", checks.noVerify, "do not read the board back after writing");
+  write.add_flag("--verify", checks.verify, "read the board back and list registers that differ (the default)")
+      ->excludes(noVerify);
+}
+
+bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteChecks& checks, ErrorSink& errors,
+                     std::stop_token stop) {
+  RegisterSet registers;
+  registers.ApplyDefaults();
+  registers.working = table;
+  const auto result = CheckedWrite(link, registers, {!checks.noBackup, !checks.noVerify}, {}, std::move(stop));
+  History history(History::DefaultFolder());
+  const std::string port = link.Device();
+  if (const auto& backup = result.backup; backup && backup->Complete()) {
+    history.Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, errors);
+  } else if (backup && !backup->read.sendFailed && !backup->read.cancelled) {
+    Fail("the read before the write was incomplete (" + Count(backup->read.registersReceived) + "); wrote all the same");
+  }
+  if (!result.write.complete) {
+    Fail(std::string(result.Cancelled() ? "interrupted; " : "") + "the write stopped after " +
+         Count(result.write.registersWritten));
+    return false;
+  }
+  const Verification& verification = result.verification;
+  const int parameterSet = result.readBack && result.readBack->Complete() ? result.readBack->parameterSet : registers.parameterSet;
+  history.Record(HistoryKind::kWrite, registers.sent, {port, parameterSet, verification}, errors);
+  if (result.Cancelled()) {
+    Fail("interrupted; the write went out whole (" + Count(kRegisterCount) + ") but was not read back");
+    return false;
+  }
+  if (verification.outcome == Outcome::kUnreadable) {
+    Fail("the board could not be read back (" + Count(result.readBack->read.registersReceived) + "); the write is not verified");
+    return false;
+  }
+  std::string listing;
+  for (const auto& mismatch : verification.mismatches) listing += DescribeMismatch(mismatch) + "\n";
+  if (!Print(listing)) return false;
+  if (verification.outcome == Outcome::kDiffers)
+    Fail("the board differs from the file in " + std::to_string(verification.mismatches.size()) + " registers");
+  return verification.outcome != Outcome::kDiffers;
+}
+
+void KeepRead(const SerialLink& link, const RegisterSet& registers, ErrorSink& errors) {
+  History(History::DefaultFolder()).Record(HistoryKind::kRead, registers.receive, {link.Device(), registers.parameterSet, {}}, errors);
+}
+
+void AddHistoryCommand(CLI::App& app, HistoryCommand& command) {
+  command.list = app.add_subcommand("history", "list the kept reads and writes, newest first");
+  command.show = command.list->add_subcommand("show", "print entry N of the list as channel-set text");
+  command.show->add_option("N", command.entry, "1 is the newest")->required()->check(CLI::PositiveNumber);
+}
+
+bool RunHistory(const HistoryCommand& command, ErrorSink& errors) {
+  const History history(History::DefaultFolder());
+  const auto entries = history.Entries(errors);
+  if (command.show->parsed()) {
+    if (static_cast<std::size_t>(command.entry) > entries.size()) {
+      Fail("there is no entry " + std::to_string(command.entry) + "; the history holds " + std::to_string(entries.size()));
+      return false;
+    }
+    auto table = history.Table(entries[static_cast<std::size_t>(command.entry - 1)], errors);
+    if (!table) return false;
+    return Print(FormatChannelSet(*table));
+  }
+  std::string listing;
+  int number = 0;
+  for (const auto& entry : entries) {
+    std::string line = std::to_string(++number) + "\t" + entry.ShownTime() + "\t" + HistoryKindName(entry.kind) + "\t" +
+                       entry.details.port + "\tparameter set " + std::to_string(entry.details.parameterSet);
+    if (entry.kind == HistoryKind::kWrite) {
+      const Verification& verification = entry.details.verification;
+      line += std::string("\t") + OutcomeName(verification.outcome);
+      std::vector<int> numbers;
+      for (const auto& mismatch : verification.mismatches) numbers.push_back(mismatch.number);
+      if (!numbers.empty()) line += ": registers " + RegisterList(numbers);
+    }
+    listing += line + "\n";
+  }
+  return Print(listing);
+}
+
+}  // namespace vodaraded

@@ -1,0 +1,68 @@
+#include "dialogs/CompareDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "dialogs/Controls.h"
+#include "dialogs/DialogIds.h"
+#include "registers/Comparison.h"
+
+namespace vodaraded {
+
+CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& other, const QString& otherName,
+                             QWidget* owner)
+    : QDialog(owner), table_(new QTableWidget(this)) {
+  setWindowTitle(QStringLiteral("Compare with %1").arg(otherName));
+  setModal(true);
+
+  const std::vector<int> differing = DifferingRegisters(panel, other);
+  table_->setObjectName(ControlName(ids::kCompareTable));
+  table_->setColumnCount(4);
+  table_->setHorizontalHeaderLabels({QStringLiteral("Register"), QStringLiteral("Label"), QStringLiteral("Panel"), otherName});
+  table_->setRowCount(static_cast<int>(differing.size()));
+  table_->verticalHeader()->hide();
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    const int n = differing[static_cast<std::size_t>(row)];
+    const QString cells[] = {QString::number(n), QString::fromLatin1(InfoForRegister(n).label),
+                             QString::number(panel.Get(n)), QString::number(other.Get(n))};
+    for (int column = 0; column < 4; ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      if (column != 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      table_->setItem(row, column, item);
+    }
+  }
+  table_->resizeColumnsToContents();
+  table_->horizontalHeader()->setStretchLastSection(true);
+
+  auto* summary = new QLabel(differing.empty() ? QStringLiteral("No differences.")
+                                               : QStringLiteral("%1 registers differ.").arg(differing.size()),
+                             this);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* take = buttons->addButton(QStringLiteral("Take these values"), QDialogButtonBox::AcceptRole);
+  take->setObjectName(ControlName(ids::kTakeValues));
+  take->setEnabled(!differing.empty());
+  QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  close->setObjectName(ControlName(ids::kCancel));
+  close->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(summary);
+  layout->addWidget(table_);
+  layout->addWidget(buttons);
+  // Wide enough for every column, and tall enough for eight rows.
+  int width = table_->frameWidth() * 2;
+  for (int column = 0; column < 4; ++column) width += table_->columnWidth(column);
+  table_->setMinimumSize(width + 24, table_->verticalHeader()->defaultSectionSize() * 8);
+}
+
+int CompareDialog::DifferenceCount() const { return table_->rowCount(); }
+
+}  // namespace vodaraded
