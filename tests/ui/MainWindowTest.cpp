@@ -53,13 +53,14 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // The board in virtual time: its answers take no real time at all.
-  test::VirtualBoard board;
-  RegisterSet registers;
-  RecordingSink errors;
-  SerialLink link{errors, board.port, board.clock};
-  CountingIdle idle;
-  GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
+  test::WindowOnVirtualBoard rig;
+  test::VirtualBoard& board = rig.board;
+  RegisterSet& registers = rig.registers;
+  RecordingSink& errors = rig.errors;
+  SerialLink& link = rig.link;
+  CountingIdle& idle = rig.idle;
+  GivenFiles& files = rig.files;
+  MainWindow& window = rig.window;
   test::TempDir dir;
   const std::string device = "/dev/ttyVIRTUAL";
 };

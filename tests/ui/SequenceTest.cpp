@@ -62,13 +62,12 @@ class SequenceTest : public ::testing::Test {
   QColor TextColour(int boxId) const { return window.Panel()->Box(boxId)->palette().color(QPalette::Text); }
 
   test::HoldPoint hold;  // outlives the window, which may wait for a worker passing it
-  test::VirtualBoard board;
-  RegisterSet registers;
-  test::RecordingSink errors;
-  SerialLink link{errors, board.port, board.clock};
-  test::CountingIdle idle;
-  test::GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
+  test::WindowOnVirtualBoard rig;
+  test::VirtualBoard& board = rig.board;
+  RegisterSet& registers = rig.registers;
+  test::RecordingSink& errors = rig.errors;
+  SerialLink& link = rig.link;
+  MainWindow& window = rig.window;
 };
 
 TEST_F(SequenceTest, CancelledReadChangesNothing) {

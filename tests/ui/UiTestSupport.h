@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "TestSupport.h"
+#include "VirtualTime.h"
 #include "dialogs/Controls.h"
 #include "ui/FileChooser.h"
 #include "ui/IdleTimer.h"
@@ -30,6 +32,18 @@ struct GivenFiles final : FileChooser {
     rememberedSeen = remembered;
     return next;
   }
+};
+
+// The window on a board in virtual time, with the sinks and choosers a
+// test looks at.
+struct WindowOnVirtualBoard {
+  VirtualBoard board;
+  RegisterSet registers;
+  RecordingSink errors;
+  SerialLink link{errors, board.port, board.clock};
+  CountingIdle idle;
+  GivenFiles files;
+  MainWindow window{{registers, link, errors, idle, files}};
 };
 
 // Runs the window's command; once its modal dialog is up (at once, or when
