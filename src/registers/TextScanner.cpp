@@ -29,11 +29,13 @@ std::optional<int> TextScanner::Integer() {
   bool negative = false;
   if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) negative = text_[at_++] == '-';
   std::size_t digits = at_;
+  // INT_MIN has one more in magnitude than INT_MAX.
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   long long value = 0;
   bool overflow = false;
   for (; at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])); ++at_) {
     if (!overflow) value = value * 10 + (text_[at_] - '0');
-    if (value > INT_MAX) overflow = true;
+    if (value > limit) overflow = true;
   }
   if (at_ == text_.size()) hitEnd_ = true;
   if (at_ == digits) {

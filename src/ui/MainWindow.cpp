@@ -345,7 +345,10 @@ void MainWindow::KeepWriteInHistory(const CheckedWriteResult& result) {
   statusBar()->showMessage(notes.join(QStringLiteral(" ; ")), kNoteMs);
   if (verification.outcome == Verification::Outcome::kDiffers) {
     std::string detail;
-    for (const auto& mismatch : verification.mismatches) detail += (detail.empty() ? "" : "\n") + DescribeMismatch(mismatch);
+    for (const auto& mismatch : verification.mismatches) {
+      if (!detail.empty()) detail += '\n';
+      detail += DescribeMismatch(mismatch);
+    }
     services_.errors.ShowError("la carte n'a pas pris toutes les valeurs", "Erreur", detail);
   }
 }
