@@ -37,10 +37,21 @@ constexpr int kNoticeMs = 15000;
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The board sequences as the worker runs them: each works on its own copy
-// of the tables and hands back what the window then applies.
-auto ReadingBoard(const RegisterSet& registers) {
-  return [registers](SerialLink& link, std::stop_token stop, const Progress& progress) {
-    return ReadSnapshot(link, registers, progress, std::move(stop));
+// of the tables and hands back what the window then applies. What they keep
+// in the history they keep there on the worker, since a save to disk may
+// take longer than the window may go without painting; a failure to keep it
+// reaches the window's messages through the worker.
+struct Keeping {
+  History* history;
+  ErrorSink* errors;
+};
+
+auto ReadingBoard(const RegisterSet& registers, Keeping keep) {
+  return [registers, keep](SerialLink& link, std::stop_token stop, const Progress& progress) {
+    BoardSnapshot board = ReadSnapshot(link, registers, progress, std::move(stop));
+    if (board.Complete())
+      keep.history->Record(HistoryKind::kRead, board.table, {link.Device(), board.parameterSet, {}}, *keep.errors);
+    return board;
   };
 }
 
@@ -49,10 +60,23 @@ struct WriteOutcome {
   RegisterTable sent;  // what went out, register by register
 };
 
-auto Writing(RegisterSet registers, CheckedWriteOptions checks) {
-  return [registers, checks](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
+// The board as it was before the write, and what was sent with the outcome
+// of its check.
+void KeepWrite(const CheckedWriteResult& result, const RegisterSet& registers, const std::string& port, Keeping keep) {
+  if (const auto& backup = result.backup; backup && backup->Complete())
+    keep.history->Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, *keep.errors);
+  if (!result.write.complete) return;
+  const bool readBack = result.readBack && result.readBack->Complete();
+  keep.history->Record(HistoryKind::kWrite, registers.sent,
+                       {port, readBack ? result.readBack->parameterSet : registers.parameterSet, result.verification},
+                       *keep.errors);
+}
+
+auto Writing(RegisterSet registers, CheckedWriteOptions checks, Keeping keep) {
+  return [registers, checks, keep](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
     link.ClearLineReady();
     CheckedWriteResult result = CheckedWrite(link, registers, checks, progress, std::move(stop));
+    KeepWrite(result, registers, link.Device(), keep);
     return WriteOutcome{std::move(result), registers.sent};
   };
 }
@@ -263,7 +287,8 @@ void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
 
 void MainWindow::ReadPicConfig() {
   if (RefuseUnplugged()) return;
-  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers), [this](const BoardSnapshot& board) {
+  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers, {&history_, worker_.get()}),
+              [this](const BoardSnapshot& board) {
     // A cancelled read changes nothing and is not a failure.
     if (board.read.cancelled) return;
     if (!board.Complete()) {
@@ -279,8 +304,6 @@ void MainWindow::ReadPicConfig() {
     UpdateEditActions();
     onBoard_ = registers.receive;
     ChangeWorking(QStringLiteral("Read PIC Config"), registers.working, after, true);
-    history_.Record(HistoryKind::kRead, registers.receive, {services_.link.Device(), registers.parameterSet, {}},
-                    services_.errors);
   });
 }
 
@@ -294,7 +317,8 @@ void MainWindow::ReportIncompleteRead(const ReadResult& result, const std::strin
 void MainWindow::WritePicConfig() {
   if (RefuseUnplugged()) return;
   const CheckedWriteOptions checks{options_.backupBeforeWrite, options_.verifyAfterWrite};
-  RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers, checks), [this](const WriteOutcome& outcome) {
+  RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers, checks, {&history_, worker_.get()}),
+              [this](const WriteOutcome& outcome) {
     const CheckedWriteResult& result = outcome.result;
     // The sent table holds exactly what went out, also after a stop.
     services_.registers.sent = outcome.sent;
@@ -305,7 +329,7 @@ void MainWindow::WritePicConfig() {
                                  "Erreur", "nothing was sent to the board");
       return;
     }
-    KeepWriteInHistory(result);
+    ReportWrite(result);
     if (result.Cancelled() && !result.write.complete && !shutDown_) {
       services_.errors.ShowError("ecriture interrompue", "Erreur",
                                  std::to_string(result.write.registersWritten) + " of " +
@@ -315,13 +339,11 @@ void MainWindow::WritePicConfig() {
   });
 }
 
-void MainWindow::KeepWriteInHistory(const CheckedWriteResult& result) {
+void MainWindow::ReportWrite(const CheckedWriteResult& result) {
   const RegisterSet& registers = services_.registers;
-  const std::string port = services_.link.Device();
   QStringList notes;
-  if (const auto& backup = result.backup; backup && backup->Complete()) {
-    history_.Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, services_.errors);
-  } else if (backup && !backup->read.sendFailed && !backup->read.cancelled) {
+  if (const auto& backup = result.backup; backup && !backup->Complete() && !backup->read.sendFailed &&
+                                          !backup->read.cancelled) {
     notes << QStringLiteral("Sauvegarde avant ecriture incomplete : %1 registres sur %2")
                  .arg(backup->read.registersReceived)
                  .arg(kRegisterCount);
@@ -334,9 +356,6 @@ void MainWindow::KeepWriteInHistory(const CheckedWriteResult& result) {
   const Verification& verification = result.verification;
   const bool readBack = result.readBack && result.readBack->Complete();
   onBoard_ = readBack ? result.readBack->table : registers.sent;
-  history_.Record(HistoryKind::kWrite, registers.sent,
-                  {port, readBack ? result.readBack->parameterSet : registers.parameterSet, verification},
-                  services_.errors);
   if (verification.outcome == Verification::Outcome::kVerified) notes << QStringLiteral("Ecriture verifiee");
   if (verification.outcome == Verification::Outcome::kUnreadable)
     notes << QStringLiteral("Verification impossible : relecture incomplete, %1 registres sur %2")
@@ -442,15 +461,14 @@ void MainWindow::CompareWithFile() {
 }
 
 void MainWindow::CompareWithBoard() {
-  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers), [this](const BoardSnapshot& board) {
+  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers, {&history_, worker_.get()}),
+              [this](const BoardSnapshot& board) {
     if (board.read.cancelled || shutDown_) return;
     if (!board.Complete()) {
       ReportIncompleteRead(board.read, "nothing to compare");
       return;
     }
     onBoard_ = board.table;
-    history_.Record(HistoryKind::kRead, board.table, {services_.link.Device(), board.parameterSet, {}},
-                    services_.errors);
     Compare(board.table, QStringLiteral("Board"));
   });
 }

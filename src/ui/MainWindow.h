@@ -103,7 +103,8 @@ class MainWindow : public QMainWindow {
   void TakeBackLink();
   void ReadPicConfig();
   void WritePicConfig();
-  void KeepWriteInHistory(const CheckedWriteResult& result);
+  // The notes and messages on a write's checks; the history has it already.
+  void ReportWrite(const CheckedWriteResult& result);
   void ReportIncompleteRead(const ReadResult& result, const std::string& consequence);
   bool SaveChannelSetCommand();
   void LoadChannelSetCommand();

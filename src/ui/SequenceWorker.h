@@ -28,8 +28,9 @@ namespace vodaraded {
 // While the worker lives, the link reports through it: a completed line
 // becomes LineArrived(), and a failure reported on the worker thread is shown
 // by `errors` on the owning thread while the worker waits, one message at a
-// time, as if it had been shown there.
-class SequenceWorker final : public QObject, private ErrorSink {
+// time, as if it had been shown there. A sequence reports its own failures
+// (a history that cannot be kept, say) to the worker in the same way.
+class SequenceWorker final : public QObject, public ErrorSink {
   Q_OBJECT
  public:
   SequenceWorker(SerialLink& link, ErrorSink& errors, QObject* parent = nullptr);
@@ -52,6 +53,9 @@ class SequenceWorker final : public QObject, private ErrorSink {
   // calls its `done` at once. Never waits on the owning thread's event loop,
   // so a window may call it while closing.
   void StopAndWait();
+
+  // On the worker thread through the owning one, on that one at once.
+  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
 
  signals:
   // On the owning thread: how many registers the running sequence has done.
@@ -77,7 +81,6 @@ class SequenceWorker final : public QObject, private ErrorSink {
   // On the owning thread, once a job has returned.
   void Deliver();
   void ShowFailures();
-  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
 
   SerialLink& link_;
   ErrorSink& errors_;
