@@ -4,6 +4,7 @@
 
 #include "files/ChannelSetFile.h"
 #include "files/History.h"
+#include "files/StandardStreams.h"
 #include "link/CheckedWrite.h"
 
 namespace vodaraded {
@@ -86,7 +87,7 @@ bool RunHistory(const HistoryCommand& command, ErrorSink& errors) {
   int number = 0;
   for (const auto& entry : entries) {
     std::string line = std::to_string(++number) + "\t" + entry.ShownTime() + "\t" + HistoryKindName(entry.kind) + "\t" +
-                       entry.details.port + "\tparameter set " + std::to_string(entry.details.parameterSet);
+                       VisibleText(entry.details.port) + "\tparameter set " + std::to_string(entry.details.parameterSet);
     if (entry.kind == HistoryKind::kWrite) {
       const Verification& verification = entry.details.verification;
       line += std::string("\t") + OutcomeName(verification.outcome);
