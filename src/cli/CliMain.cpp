@@ -307,7 +307,8 @@ int main(int argc, char** argv) {
   connection.stop = interrupt.Token();
   if (!connection.Open(simulate, port)) return kExitFailed;
   if (read->parsed()) return RunRead(connection, readFile, json);
-  if (write->parsed()) return RunCheckedWrite(connection.link, *toWrite, checks, connection.errors, connection.stop) ? kExitOk : kExitFailed;
+  if (write->parsed())
+    return RunCheckedWrite(connection.link, *toWrite, checks, connection.errors, connection.stop) ? kExitOk : kExitFailed;
   if (info->parsed()) return RunInfo(connection, json);
   return kExitUsage;
 }

@@ -20,7 +20,6 @@ class InterruptStop {
   ~InterruptStop();
 
   std::stop_token Token() const { return stop_.get_token(); }
-  bool Interrupted() const { return stop_.stop_requested(); }
 
  private:
   void Watch();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -222,6 +223,42 @@ TEST_F(SequenceTest, ClosingDuringAWriteWaitsForTheWorkerBeforeThePortCloses) {
   EXPECT_EQ(written, test::WriteStream(registers.working, whole));
   EXPECT_EQ(registers.sent.Get(1), 12);
   EXPECT_TRUE(errors.messages.empty());  // no count message while closing
+}
+
+// Any callable is a sequence: it runs on the worker's thread with the link,
+// and its result, of whatever type, comes back on this one.
+TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
+  test::VirtualBoard board;
+  test::RecordingSink errors;
+  SerialLink link{errors, board.port, board.clock};
+  SequenceWorker worker(link, errors);
+  struct Seen {
+    std::thread::id thread;
+    SerialLink* link;
+  };
+  std::vector<int> shown;
+  QObject::connect(&worker, &SequenceWorker::Progressed, [&](int done) { shown.push_back(done); });
+  std::optional<Seen> result;
+  std::thread::id doneOn;
+  ASSERT_TRUE(worker.Start(
+      [](SerialLink& on, std::stop_token, const Progress& progress) {
+        progress(1);
+        progress(2);
+        return Seen{std::this_thread::get_id(), &on};
+      },
+      [&](Seen seen) {
+        doneOn = std::this_thread::get_id();
+        result = seen;
+      }));
+  EXPECT_TRUE(worker.Busy());
+  EXPECT_FALSE(worker.Start([](SerialLink&, std::stop_token, const Progress&) { return 0; }, [](int) {}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy(); }, 5000));
+  ASSERT_TRUE(result);
+  EXPECT_NE(result->thread, std::this_thread::get_id());
+  EXPECT_EQ(result->link, &link);
+  EXPECT_EQ(doneOn, std::this_thread::get_id());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 2);
 }
 
 // A failure on the worker is shown as a real box on the window's thread,
