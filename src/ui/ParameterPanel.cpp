@@ -63,12 +63,12 @@ ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
     toggles_[flag.toggleId] = toggle;
     connect(toggle, &QCheckBox::clicked, this, [this, id = flag.toggleId] { emit Command(id); });
   }
-  for (const auto& spec : geometry::Buttons()) {
-    auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-    button->setObjectName(ControlName(spec.id));
+  for (const auto& place : geometry::Buttons()) {
+    auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
+    button->setObjectName(ControlName(place.id));
     button->setAutoDefault(false);
-    buttons_[spec.id] = button;
-    connect(button, &QPushButton::clicked, this, [this, id = spec.id] { emit Command(id); });
+    buttons_[place.id] = button;
+    connect(button, &QPushButton::clicked, this, [this, id = place.id] { emit Command(id); });
   }
   Layout();
 }
@@ -96,8 +96,8 @@ void ParameterPanel::Layout() {
   for (const auto& flag : Flags())
     needed = std::max(needed, static_cast<double>(toggles_.at(flag.toggleId)->sizeHint().width()) /
                                   geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)].width);
-  for (const auto& spec : geometry::Buttons())
-    needed = std::max(needed, static_cast<double>(buttons_.at(spec.id)->sizeHint().width()) / spec.rect.width);
+  for (const auto& place : geometry::Buttons())
+    needed = std::max(needed, static_cast<double>(buttons_.at(place.id)->sizeHint().width()) / place.rect.width);
   // Room for "-128" beside the spinner, in bold: no write sends it, so it
   // always differs from the value last written.
   QFont bold = font();
@@ -119,10 +119,10 @@ void ParameterPanel::Layout() {
     right = std::max(right, area.right() + 1);
   }
   for (const auto& caption : Captions()) right = std::max(right, caption.area.right() + 1);
-  for (const auto& spec : geometry::Buttons()) {
-    auto* button = buttons_.at(spec.id);
-    QRect area(Left(spec.rect.x), Top(spec.rect.y), X(spec.rect.width),
-               std::max(Y(spec.rect.height), button->sizeHint().height()));
+  for (const auto& place : geometry::Buttons()) {
+    auto* button = buttons_.at(place.id);
+    QRect area(Left(place.rect.x), Top(place.rect.y), X(place.rect.width),
+               std::max(Y(place.rect.height), button->sizeHint().height()));
     button->setGeometry(area);
     bottom = std::max(bottom, area.bottom() + 1);
   }

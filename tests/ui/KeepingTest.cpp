@@ -335,7 +335,7 @@ TEST_F(KeepingTest, CompareScreenshot) {
   std::vector<std::vector<QString>> rows;
   test::WithDialog(window, ids::kCompareWithBoard, [&](QDialog* dialog) {
     rows = Rows(dialog);
-    const QString path = qEnvironmentVariable("VODARADED_COMPARE_SCREENSHOT");
+    const QString path = qEnvironmentVariable("VODARADED_SCREENSHOT_COMPARE");
     if (!path.isEmpty()) {
       EXPECT_TRUE(dialog->grab().save(path));
     }
