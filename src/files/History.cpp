@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -47,6 +49,17 @@ const KindNames& NamesOf(HistoryKind kind) {
 
 [[noreturn]] void Refuse(const std::string& why) { throw std::invalid_argument(why); }
 
+// A whole number that fits an int; anything else in the index is damage,
+// not a number to convert.
+int IntegerField(const json& j, const char* key) {
+  const json& field = j.at(key);
+  if (!field.is_number_integer()) Refuse(std::string(key) + " is not a whole number");
+  if (field.is_number_unsigned() ? field.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)
+                                 : field.get<std::int64_t>() < INT_MIN || field.get<std::int64_t>() > INT_MAX)
+    Refuse(std::string(key) + " is out of range");
+  return static_cast<int>(field.get<std::int64_t>());
+}
+
 // Parses as the index writes; throws on anything else.
 HistoryEntry EntryFromJson(const json& j) {
   HistoryEntry entry;
@@ -56,7 +69,7 @@ HistoryEntry EntryFromJson(const json& j) {
   if (k == std::end(kKinds)) Refuse("unknown kind " + kind);
   entry.kind = k->kind;
   entry.details.port = j.at("port").get<std::string>();
-  entry.details.parameterSet = j.at("parameterSet").get<int>();
+  entry.details.parameterSet = IntegerField(j, "parameterSet");
   entry.file = j.at("file").get<std::string>();
   // The index names files in its own folder only.
   if (entry.file.empty() || entry.file.find('/') != std::string::npos || entry.file[0] == '.')
@@ -68,7 +81,7 @@ HistoryEntry EntryFromJson(const json& j) {
     entry.details.verification.outcome = o->first;
     for (const auto& m : v->at("mismatches"))
       entry.details.verification.mismatches.push_back(
-          {m.at("register").get<int>(), m.at("sent").get<int>(), m.at("read").get<int>()});
+          {IntegerField(m, "register"), IntegerField(m, "sent"), IntegerField(m, "read")});
   }
   return entry;
 }

@@ -94,7 +94,12 @@ TEST_F(HistoryTest, AFailureIsReportedOnceAndADamagedIndexIsSetAside) {
   EXPECT_EQ(errors.messages[0].text, "historique impossible a garder");
   EXPECT_NE(errors.messages[0].detail.find((dir / "data").string()), std::string::npos);
 
-  for (const char* damaged : {"{ not json", R"({"entries":[{"time":"t","kind":"read","port":"","parameterSet":1,"file":"../x.ivk"}]})"}) {
+  for (const char* damaged : {
+           "{ not json",
+           R"({"entries":[{"time":"t","kind":"read","port":"","parameterSet":1,"file":"../x.ivk"}]})",
+           R"({"entries":[{"time":"t","kind":"read","port":"","parameterSet":6.6e59,"file":"x.ivk"}]})",
+           R"({"entries":[{"time":"t","kind":"read","port":"","parameterSet":4294967296,"file":"x.ivk"}]})",
+       }) {
     errors.messages.clear();
     fs::create_directories(Folder());
     test::WriteFile(Folder() / "index.json", damaged);
