@@ -63,6 +63,5 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
   table_->setMinimumSize(width + 24, table_->verticalHeader()->defaultSectionSize() * 8);
 }
 
-int CompareDialog::DifferenceCount() const { return table_->rowCount(); }
 
 }  // namespace vodaraded

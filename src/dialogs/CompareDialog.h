@@ -18,7 +18,7 @@ class CompareDialog : public QDialog {
  public:
   CompareDialog(const RegisterTable& panel, const RegisterTable& other, const QString& otherName, QWidget* owner);
 
-  int DifferenceCount() const;
+
 
  private:
   QTableWidget* table_;

@@ -21,14 +21,15 @@ bool WaitForLine(SerialLink& link, int& pollCounter, const std::stop_token& stop
   return link.LineReady();
 }
 
-}  // namespace
-
+// A register line, "word number word value": its value.
 std::optional<int> ParseRegisterLine(const std::string& line) {
   TextScanner scan(line);
   auto fits = [](const std::optional<std::string>& word) { return word && word->size() <= kMaxWordLength; };
   if (!fits(scan.Word()) || !scan.Integer() || !fits(scan.Word())) return std::nullopt;
   return scan.Integer();
 }
+
+}  // namespace
 
 ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress,
                              std::stop_token stop) {

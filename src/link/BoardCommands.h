@@ -66,7 +66,5 @@ inline constexpr std::size_t kMaxFirmwareLine = 99;
 // Sends "S" and collects lines two to seven of the answer.
 FirmwareInfo QueryFirmwareInfo(SerialLink& link, std::stop_token stop = {});
 
-// Parses a register line "word number word value"; exposed for tests.
-std::optional<int> ParseRegisterLine(const std::string& line);
 
 }  // namespace vodaraded

@@ -37,7 +37,7 @@ class PortFollower {
   std::optional<PortEntry> Settled() const;
 
   bool Disconnected() const { return lost_.has_value(); }
-  bool Waiting() const { return waiting_; }
+
 
  private:
   std::string device_;

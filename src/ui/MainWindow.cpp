@@ -246,8 +246,8 @@ bool MainWindow::Dispatch(int id) {
 QPoint MainWindow::ClientOrigin() const { return panel_->mapToGlobal(QPoint(0, 0)); }
 
 template <typename Sequence, typename Done>
-void MainWindow::RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done) {
-  if (SequenceRunning()) return;
+bool MainWindow::RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done) {
+  if (SequenceRunning() || RefuseUnplugged()) return false;
   BeginSequenceLook(progress);
   worker_->Start(std::move(sequence), [this, done](auto result) {
     EndSequenceLook();
@@ -255,6 +255,7 @@ void MainWindow::RunSequence(std::optional<ProgressWindow::Kind> progress, Seque
     // Port changes wait while the worker has the link.
     if (!pendingPortEvents_.empty()) QTimer::singleShot(0, this, [this] { ApplyPortEvents(); });
   });
+  return true;
 }
 
 void MainWindow::BeginSequenceLook(std::optional<ProgressWindow::Kind> progress) {
@@ -286,13 +287,12 @@ void MainWindow::EndSequenceLook() {
 void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
 
 void MainWindow::ReadPicConfig() {
-  if (RefuseUnplugged()) return;
   RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers, {&history_, worker_.get()}),
               [this](const BoardSnapshot& board) {
     // A cancelled read changes nothing and is not a failure.
     if (board.read.cancelled) return;
     if (!board.Complete()) {
-      if (!shutDown_) ReportIncompleteRead(board.read, "the panel is unchanged");
+      if (!Closing()) ReportIncompleteRead(board.read, "the panel is unchanged");
       return;
     }
     RegisterSet& registers = services_.registers;
@@ -315,7 +315,11 @@ void MainWindow::ReportIncompleteRead(const ReadResult& result, const std::strin
 }
 
 void MainWindow::WritePicConfig() {
-  if (RefuseUnplugged()) return;
+  if (auto unwritable = panel_->UnwritableRegisters(); !unwritable.empty()) {
+    services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(unwritable), "Erreur",
+                               "nothing was sent to the board");
+    return;
+  }
   const CheckedWriteOptions checks{options_.backupBeforeWrite, options_.verifyAfterWrite};
   RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers, checks, {&history_, worker_.get()}),
               [this](const WriteOutcome& outcome) {
@@ -330,7 +334,7 @@ void MainWindow::WritePicConfig() {
       return;
     }
     ReportWrite(result);
-    if (result.Cancelled() && !result.write.complete && !shutDown_) {
+    if (result.Cancelled() && !result.write.complete && !Closing()) {
       services_.errors.ShowError("ecriture interrompue", "Erreur",
                                  std::to_string(result.write.registersWritten) + " of " +
                                      std::to_string(kRegisterCount) +
@@ -463,7 +467,7 @@ void MainWindow::CompareWithFile() {
 void MainWindow::CompareWithBoard() {
   RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers, {&history_, worker_.get()}),
               [this](const BoardSnapshot& board) {
-    if (board.read.cancelled || shutDown_) return;
+    if (board.read.cancelled || Closing()) return;
     if (!board.Complete()) {
       ReportIncompleteRead(board.read, "nothing to compare");
       return;
@@ -539,13 +543,12 @@ void MainWindow::ShowOptions() {
 }
 
 void MainWindow::ShowFirmwareInfo() {
-  if (RefuseUnplugged()) return;
   // The dialog opens once the board has answered or the budgets are spent.
-  statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
-  RunSequence(std::nullopt, QueryingFirmware(), [this](const FirmwareInfo& info) {
+  const bool started = RunSequence(std::nullopt, QueryingFirmware(), [this](const FirmwareInfo& info) {
     statusBar()->clearMessage();
-    if (!shutDown_) RunDialog<FirmwareInfoDialog>(info.lines);
+    if (!Closing()) RunDialog<FirmwareInfoDialog>(info.lines);
   });
+  if (started) statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
 }
 
 void MainWindow::ChoosePort() {
@@ -654,7 +657,12 @@ QString MainWindow::PortStatus() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A sequence still running would change the panel under the question, so
+  // it stops first: a stopped read changes nothing.
+  closing_ = true;
+  if (!shutDown_ && SequenceRunning()) TakeBackLink();
   if (!shutDown_ && HoldsUnkeptValues() && !ConfirmClose()) {
+    closing_ = false;
     event->ignore();
     return;
   }

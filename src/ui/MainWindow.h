@@ -96,7 +96,7 @@ class MainWindow : public QMainWindow {
   // and port changes from hot-plug wait, until `done` gets the result, on
   // this thread.
   template <typename Sequence, typename Done>
-  void RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done);
+  bool RunSequence(std::optional<ProgressWindow::Kind> progress, Sequence sequence, Done done);
   void BeginSequenceLook(std::optional<ProgressWindow::Kind> progress);
   void EndSequenceLook();
   // Ends a running sequence before anything else touches the link.
@@ -158,6 +158,10 @@ class MainWindow : public QMainWindow {
   QLabel* portLabel_;
   Options options_;
   bool shutDown_ = false;
+  // From the close request on, a sequence's end shows no message: the stop
+  // was the user's own doing.
+  bool closing_ = false;
+  bool Closing() const { return closing_ || shutDown_; }
   QString rememberedFile_;
   std::unique_ptr<SimulatedBoard> simulatedBoard_;
   DeviceSource* devices_ = nullptr;

@@ -38,7 +38,7 @@ FlagToggle::FlagToggle(int toggleId, const QString& caption, QWidget* parent) : 
   setObjectName(ControlName(toggleId));
 }
 
-ParameterPanel::ParameterPanel(RegisterSet& registers, QWidget* parent)
+ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
     : QWidget(parent), registers_(registers) {
   InstallPanelAccessibility();
   setObjectName(QStringLiteral("ParameterPanel"));
@@ -214,7 +214,20 @@ void ParameterPanel::RecolourBoxes() {
 
 void ParameterPanel::Recolour(RegisterBox& box, int registerNumber) {
   const int sent = registers_.sent.Get(registerNumber);
-  box.SetAgreesWithSent(registers_.working.Get(registerNumber) == sent, sent);
+  // A typed number that took its low eight bits is not what the box says:
+  // it never shows as written.
+  const bool wrapped = box.Value() != LowEightBits(box.Value());
+  box.SetAgreesWithSent(!wrapped && registers_.working.Get(registerNumber) == sent, sent);
+}
+
+std::vector<int> ParameterPanel::UnwritableRegisters() const {
+  std::vector<int> registers;
+  for (int n = 1; n <= kRegisterCount; ++n) {
+    int value = registers_.working.Get(n);
+    if (auto boxId = BoxForRegister(n)) value = Box(*boxId)->Value();
+    if (value < kLowestWritable || value > kHighestWritable) registers.push_back(n);
+  }
+  return registers;
 }
 
 RegisterBox* ParameterPanel::Box(int boxId) const {

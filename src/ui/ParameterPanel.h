@@ -30,8 +30,9 @@ class FlagToggle : public QCheckBox {
 class ParameterPanel : public QWidget {
   Q_OBJECT
  public:
-  // The panel edits the working table of `registers`, which outlives it.
-  ParameterPanel(RegisterSet& registers, QWidget* parent);
+  // The panel shows `registers`, which outlive it; the window changes
+  // them, and the panel offers the edits (EditedByBox, EditedByToggle).
+  ParameterPanel(const RegisterSet& registers, QWidget* parent);
 
   // Box texts as at window creation: the sent table's value for the boxes
   // that show one, the others empty.
@@ -48,6 +49,9 @@ class ParameterPanel : public QWidget {
   // Writes the working table into every box and toggle.
   void RefreshPanel() { ShowWorking(true); }
   void RecolourBoxes();
+  // The registers whose value, as typed into its box or as held, the
+  // two-digit wire form cannot carry: 200 typed is refused, not sent as -56.
+  std::vector<int> UnwritableRegisters() const;
 
   RegisterBox* Box(int boxId) const;
   FlagToggle* Toggle(int toggleId) const;
@@ -81,7 +85,7 @@ class ParameterPanel : public QWidget {
   int Left(int x) const;
   int Top(int y) const;
 
-  RegisterSet& registers_;
+  const RegisterSet& registers_;
   std::map<int, RegisterBox*> boxes_;
   std::vector<RegisterBox*> boxOrder_;
   std::map<int, FlagToggle*> toggles_;

@@ -85,6 +85,12 @@ QRect RegisterBox::DownButtonRect() const {
 }
 
 bool RegisterBox::event(QEvent* event) {
+  // A box that is disabled, hidden or loses the focus to a message while
+  // its spinner is held never sees the button's release: the stepping stops
+  // here instead of running on to the end of the range.
+  if ((event->type() == QEvent::EnabledChange && !isEnabled()) || event->type() == QEvent::Hide ||
+      event->type() == QEvent::FocusOut)
+    ReleaseSpinner();
   // The line edit claims select-all, undo and the like before the window's
   // shortcuts; deleting a word belongs to the box as well.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -140,12 +146,17 @@ void RegisterBox::mousePressEvent(QMouseEvent* event) {
 
 void RegisterBox::mouseReleaseEvent(QMouseEvent* event) {
   if (held_ != 0) {
-    held_ = 0;
-    repeat_.stop();
-    update();
+    ReleaseSpinner();
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
+}
+
+void RegisterBox::ReleaseSpinner() {
+  if (held_ == 0) return;
+  held_ = 0;
+  repeat_.stop();
+  update();
 }
 
 void RegisterBox::mouseMoveEvent(QMouseEvent* event) {

@@ -37,6 +37,8 @@ class RegisterBox : public QLineEdit {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  void ReleaseSpinner();
+
   int boxId_;
   int low_, high_;
   int spinnerWidth_ = 20;

@@ -66,7 +66,7 @@ TEST_F(HotPlugTest, AnUnpluggedAdapterSaysSoOnceAndReopensWhenItComesBack) {
     }
   });
   closeDialogs.start(10);
-  for (int command : {ids::kReadButton, ids::kWriteButton, ids::kFirmwareInfo}) {
+  for (int command : {ids::kReadButton, ids::kWriteButton, ids::kFirmwareInfo, ids::kCompareWithBoard}) {
     SCOPED_TRACE(command);
     errors.messages.clear();
     window.Dispatch(command);

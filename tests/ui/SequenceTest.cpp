@@ -18,6 +18,7 @@
 #include "UiTestSupport.h"
 #include "VirtualTime.h"
 #include "dialogs/Controls.h"
+#include "files/ChannelSetFile.h"
 #include "ui/CommandIds.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
@@ -300,6 +301,60 @@ TEST(SequenceMessages, ClosingWhileAFailureIsShownDoesNotDeadlock) {
 // The README's picture of a write under way: the panel, disabled, and the
 // progress window over it with its count and Cancel, drawn with a title
 // bar as a desktop would.
+// Closing during a read stops it before the question about unkept values:
+// Save then keeps the edits, not what the read would have brought.
+TEST_F(SequenceTest, ClosingDuringAReadAsksAboutTheEditsAsTheyWere) {
+  test::TempDir dir;
+  for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(n + 30));
+  QTest::keyClicks(window.Panel()->Box(1003), "5");
+  const RegisterTable edited = registers.working;
+  rig.files.next = QString::fromStdString((dir / "kept.ivk").string());
+  StartHeld(ids::kReadButton, 40);
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Save)->click();
+  });
+  answer.start(5);
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    hold.Release();
+  });
+  window.close();
+  releaser.join();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(registers.working, edited);
+  EXPECT_EQ(test::ReadFile(dir / "kept.ivk"), FormatChannelSet(edited));
+}
+
+// A number typed past the wire form's two digits is refused, not sent as
+// its low eight bits; such a box never shows green.
+TEST_F(SequenceTest, ATypedValueTheWireCannotCarryIsRefused) {
+  registers.working.Set(5, -56);
+  registers.sent.Set(5, -56);
+  window.Panel()->RefreshPanel();
+  auto* box = window.Panel()->Box(1015);  // register 5
+  box->setText(QStringLiteral("200"));
+  EXPECT_EQ(registers.working.Get(5), -56);
+  EXPECT_EQ(TextColour(1015), kRed);
+  window.Dispatch(ids::kWriteButton);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].text, "valeurs hors limites (-99..99) : registres 5");
+  EXPECT_FALSE(window.SequenceRunning());
+  EXPECT_EQ(board.port.Written(), "");
+}
+
+// A spinner held down when the panel stops taking input stops stepping.
+TEST_F(SequenceTest, AHeldSpinnerStopsWhenThePanelIsDisabled) {
+  auto* box = window.Panel()->Box(1012);
+  box->setText(QStringLiteral("10"));
+  QTest::mousePress(box, Qt::LeftButton, {}, box->UpButtonRect().center());
+  EXPECT_EQ(box->text(), QStringLiteral("11"));
+  window.Panel()->setEnabled(false);
+  QTest::qWait(700);
+  window.Panel()->setEnabled(true);
+  EXPECT_EQ(box->text(), QStringLiteral("11"));
+}
+
 TEST_F(SequenceTest, ScreenshotDuringAWrite) {
   for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 7) % 30);
   registers.working.Set(16, 0x03);
