@@ -46,10 +46,14 @@ Streams OutputFails(std::error_code error) {
   streams.outputError = error;
   return streams;
 }
-Streams Closed(bool input, bool output) {
+Streams ClosedInput() {
   Streams streams;
-  streams.closeInput = input;
-  streams.closeOutput = output;
+  streams.closeInput = true;
+  return streams;
+}
+Streams ClosedOutput() {
+  Streams streams;
+  streams.closeOutput = true;
   return streams;
 }
 
@@ -227,7 +231,7 @@ TEST_F(CliTest, WriteRefusesIncompleteOrUnwritableFilesBeforeSending) {
       {"wrapped.ivk", "wrapped.ivk: values outside -99..99 in registers 5 (200)", {}},
       {"-", "standard input: values outside -99..99 in registers 5 (200)", Input(wrapped)},
       {"-", "standard input: not a channel-set file", Input("")},
-      {"-", "standard input: was closed when the program started", Closed(true, false)},
+      {"-", "standard input: was closed when the program started", ClosedInput()},
       {"other.ivk", "not a channel-set file", {}},
       {"absent.ivk", "absent.ivk: No such file or directory", {}},
       {"fifo.ivk", "fifo.ivk: not a regular file", {}},
@@ -517,7 +521,7 @@ TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
       {{"history"}, 1},
   };
   for (const auto& c : refused) {
-    auto run = RunCli(c.args, Closed(false, true));
+    auto run = RunCli(c.args, ClosedOutput());
     EXPECT_EQ(run.status, c.status) << c.args.back();
     EXPECT_EQ(run.err, "vodaraded-cli: standard output: was closed when the program started; nothing was done\n");
     EXPECT_FALSE(run.board);
@@ -525,7 +529,7 @@ TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
   EXPECT_EQ(board.port.Written(), "");
 
   // A result that goes to a file needs no stdout.
-  auto run = RunCli({"--port", kPort, "read", (dir / "saved.ivk").string()}, Closed(false, true));
+  auto run = RunCli({"--port", kPort, "read", (dir / "saved.ivk").string()}, ClosedOutput());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Load(dir / "saved.ivk"), FormatChannelSet(BoardTable()));
   EXPECT_EQ(board.port.Written(), "L");
