@@ -11,6 +11,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDocs.h"
 #include "cli/InterruptStop.h"
+#include "files/History.h"
 #include "files/StandardStreams.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
