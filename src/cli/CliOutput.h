@@ -2,21 +2,28 @@
 
 #include <string>
 
+#include "cli/CliContext.h"
 #include "registers/ErrorSink.h"
 
 namespace vodaraded {
 
-// One line on stderr: "vodaraded-cli: reason".
-void Fail(const std::string& reason);
-
-// Writes a result on standard output. A result that does not get there is
-// a failure like any other: it is said why, and false comes back.
-bool Print(const std::string& text);
-
-// The core's failures as lines on stderr.
-class StderrSink final : public ErrorSink {
+// What vodaraded-cli tells its user, through the run's context: results on
+// standard output, failures as lines "vodaraded-cli: reason" on standard
+// error, the core's failures among them.
+class CliOutput final : public ErrorSink {
  public:
+  explicit CliOutput(CliContext& context) : context_(context) {}
+
+  void Fail(const std::string& reason);
+
+  // Writes a result on standard output. A result that does not get there is
+  // a failure like any other: it is said why, and false comes back.
+  bool Print(const std::string& text);
+
   void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
+
+ private:
+  CliContext& context_;
 };
 
 }  // namespace vodaraded

@@ -1,9 +1,6 @@
 #include "cli/TuneCommands.h"
 
-#include "cli/CliOutput.h"
-
 #include "files/ChannelSetFile.h"
-#include "files/History.h"
 #include "files/StandardStreams.h"
 #include "link/CheckedWrite.h"
 
@@ -24,45 +21,44 @@ void AddWriteChecks(CLI::App& write, WriteChecks& checks) {
       ->excludes(noVerify);
 }
 
-bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteChecks& checks, ErrorSink& errors,
-                     std::stop_token stop) {
+bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteChecks& checks, History& history,
+                     CliOutput& out, std::stop_token stop) {
   RegisterSet registers;
   registers.ApplyDefaults();
   registers.working = table;
   const auto result = CheckedWrite(link, registers, {!checks.noBackup, !checks.noVerify}, {}, std::move(stop));
-  History history(History::DefaultFolder());
   const std::string port = link.Device();
   if (const auto& backup = result.backup; backup && backup->Complete()) {
-    history.Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, errors);
+    history.Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, out);
   } else if (backup && !backup->read.sendFailed && !backup->read.cancelled) {
-    Fail("the read before the write was incomplete (" + Count(backup->read.registersReceived) + "); wrote all the same");
+    out.Fail("the read before the write was incomplete (" + Count(backup->read.registersReceived) + "); wrote all the same");
   }
   if (!result.write.complete) {
-    Fail(std::string(result.Cancelled() ? "interrupted; " : "") + "the write stopped after " +
-         Count(result.write.registersWritten));
+    out.Fail(std::string(result.Cancelled() ? "interrupted; " : "") + "the write stopped after " +
+             Count(result.write.registersWritten));
     return false;
   }
   const Verification& verification = result.verification;
   const int parameterSet = result.readBack && result.readBack->Complete() ? result.readBack->parameterSet : registers.parameterSet;
-  history.Record(HistoryKind::kWrite, registers.sent, {port, parameterSet, verification}, errors);
+  history.Record(HistoryKind::kWrite, registers.sent, {port, parameterSet, verification}, out);
   if (result.Cancelled()) {
-    Fail("interrupted; the write went out whole (" + Count(kRegisterCount) + ") but was not read back");
+    out.Fail("interrupted; the write went out whole (" + Count(kRegisterCount) + ") but was not read back");
     return false;
   }
   if (verification.outcome == Outcome::kUnreadable) {
-    Fail("the board could not be read back (" + Count(result.readBack->read.registersReceived) + "); the write is not verified");
+    out.Fail("the board could not be read back (" + Count(result.readBack->read.registersReceived) + "); the write is not verified");
     return false;
   }
   std::string listing;
   for (const auto& mismatch : verification.mismatches) listing += DescribeMismatch(mismatch) + "\n";
-  if (!Print(listing)) return false;
+  if (!out.Print(listing)) return false;
   if (verification.outcome == Outcome::kDiffers)
-    Fail("the board differs from the file in " + std::to_string(verification.mismatches.size()) + " registers");
+    out.Fail("the board differs from the file in " + std::to_string(verification.mismatches.size()) + " registers");
   return verification.outcome != Outcome::kDiffers;
 }
 
-void KeepRead(const SerialLink& link, const RegisterSet& registers, ErrorSink& errors) {
-  History(History::DefaultFolder()).Record(HistoryKind::kRead, registers.receive, {link.Device(), registers.parameterSet, {}}, errors);
+void KeepRead(const SerialLink& link, const RegisterSet& registers, History& history, CliOutput& out) {
+  history.Record(HistoryKind::kRead, registers.receive, {link.Device(), registers.parameterSet, {}}, out);
 }
 
 void AddHistoryCommand(CLI::App& app, HistoryCommand& command) {
@@ -71,17 +67,16 @@ void AddHistoryCommand(CLI::App& app, HistoryCommand& command) {
   command.show->add_option("N", command.entry, "1 is the newest")->required()->check(CLI::PositiveNumber);
 }
 
-bool RunHistory(const HistoryCommand& command, ErrorSink& errors) {
-  const History history(History::DefaultFolder());
-  const auto entries = history.Entries(errors);
+bool RunHistory(const HistoryCommand& command, const History& history, CliOutput& out) {
+  const auto entries = history.Entries(out);
   if (command.show->parsed()) {
     if (static_cast<std::size_t>(command.entry) > entries.size()) {
-      Fail("there is no entry " + std::to_string(command.entry) + "; the history holds " + std::to_string(entries.size()));
+      out.Fail("there is no entry " + std::to_string(command.entry) + "; the history holds " + std::to_string(entries.size()));
       return false;
     }
-    auto table = history.Table(entries[static_cast<std::size_t>(command.entry - 1)], errors);
+    auto table = history.Table(entries[static_cast<std::size_t>(command.entry - 1)], out);
     if (!table) return false;
-    return Print(FormatChannelSet(*table));
+    return out.Print(FormatChannelSet(*table));
   }
   std::string listing;
   int number = 0;
@@ -97,7 +92,7 @@ bool RunHistory(const HistoryCommand& command, ErrorSink& errors) {
     }
     listing += line + "\n";
   }
-  return Print(listing);
+  return out.Print(listing);
 }
 
 }  // namespace vodaraded

@@ -3,8 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <stop_token>
 
+#include "cli/CliOutput.h"
+#include "files/History.h"
 #include "link/SerialLink.h"
-#include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
 
 namespace vodaraded {
@@ -22,11 +23,11 @@ void AddWriteChecks(CLI::App& write, WriteChecks& checks);
 // each register the board did not take; false when one did not, when the
 // write stopped (also on a stop request), or when the board could not be
 // read back.
-bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteChecks& checks, ErrorSink& errors,
-                     std::stop_token stop = {});
+bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteChecks& checks, History& history,
+                     CliOutput& out, std::stop_token stop = {});
 
 // Keeps a complete read in the history.
-void KeepRead(const SerialLink& link, const RegisterSet& registers, ErrorSink& errors);
+void KeepRead(const SerialLink& link, const RegisterSet& registers, History& history, CliOutput& out);
 
 // `history` lists the kept reads and writes, newest first; `history show N`
 // prints entry N of that list as channel-set text.
@@ -37,6 +38,6 @@ struct HistoryCommand {
   bool Parsed() const { return list->parsed(); }
 };
 void AddHistoryCommand(CLI::App& app, HistoryCommand& command);
-bool RunHistory(const HistoryCommand& command, ErrorSink& errors);
+bool RunHistory(const HistoryCommand& command, const History& history, CliOutput& out);
 
 }  // namespace vodaraded

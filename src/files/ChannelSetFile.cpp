@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "files/StandardStreams.h"
 #include "registers/TextScanner.h"
 
 namespace vodaraded {
@@ -85,15 +84,12 @@ LoadResult ParseChannelSet(const std::string& text, RegisterTable& table) {
 }
 
 LoadResult LoadChannelSet(const fs::path& path, RegisterTable& table, ErrorSink& errors) {
-  TextRead read = ReadFileText(path);
-  if (read.error) return Failed(errors, read.opened ? kReadFailed : kOpenFailed, path, read.error);
-  return ParseChannelSet(read.text, table);
+  return LoadChannelSetText(ReadFileText(path), path, table, errors);
 }
 
-LoadResult LoadChannelSetFromStandardInput(RegisterTable& table, ErrorSink& errors) {
-  std::string text;
-  if (auto error = ReadStandardInput(text)) return Failed(errors, kReadFailed, kStandardInputName, error);
-  return ParseChannelSet(text, table);
+LoadResult LoadChannelSetText(const TextRead& read, const fs::path& name, RegisterTable& table, ErrorSink& errors) {
+  if (read.error) return Failed(errors, read.opened ? kReadFailed : kOpenFailed, name, read.error);
+  return ParseChannelSet(read.text, table);
 }
 
 }  // namespace vodaraded

@@ -58,7 +58,9 @@ LoadResult ParseChannelSet(const std::string& text, RegisterTable& table);
 // sink; a text that is no channel set is left to the caller to report.
 LoadResult LoadChannelSet(const std::filesystem::path& path, RegisterTable& table, ErrorSink& errors);
 
-// The same for standard input, read to its end.
-LoadResult LoadChannelSetFromStandardInput(RegisterTable& table, ErrorSink& errors);
+// The same for a text read from elsewhere (standard input), reported
+// under `name` as a file's would be.
+LoadResult LoadChannelSetText(const TextRead& read, const std::filesystem::path& name, RegisterTable& table,
+                              ErrorSink& errors);
 
 }  // namespace vodaraded

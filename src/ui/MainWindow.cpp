@@ -137,7 +137,7 @@ MainWindow::MainWindow(MainWindowServices services)
   // Adapters that come in quick succession (a hub) are not guessed between.
   adapterSettle_ = new QTimer(this);
   adapterSettle_->setSingleShot(true);
-  adapterSettle_->setInterval(kAdapterSettleMs);
+  adapterSettle_->setInterval(kAdapterSettle);
   connect(adapterSettle_, &QTimer::timeout, this, [this] {
     if (SequenceRunning()) {
       adapterSettle_->start();
@@ -585,9 +585,10 @@ void MainWindow::OpenStartPort(const std::string& named) {
   if (!OpenPort(DefaultPortDevice(ports)) || !adapterFound) follower_.WaitForAdapter();
 }
 
-void MainWindow::WatchPorts(DeviceSource& devices, PortMonitor* monitor) {
+void MainWindow::WatchPorts(DeviceSource& devices, PortMonitor* monitor, std::chrono::milliseconds settle) {
   devices_ = &devices;
   monitor_ = monitor;
+  adapterSettle_->setInterval(settle);
   if (!monitor || monitor->Descriptor() < 0) return;
   auto* notifier = new QSocketNotifier(monitor->Descriptor(), QSocketNotifier::Read, this);
   connect(notifier, &QSocketNotifier::activated, this, &MainWindow::PortEventsArrived);

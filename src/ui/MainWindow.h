@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QUndoStack>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,13 +62,13 @@ class MainWindow : public QMainWindow {
   // /dev/ttyS0. Without a named port or an adapter, or when the default
   // does not open, the one adapter that is plugged in next is taken.
   void OpenStartPort(const std::string& named);
+  // How long the window waits for more adapters before it takes the one
+  // that appeared.
+  static constexpr std::chrono::milliseconds kAdapterSettle{300};
   // Where the window lists the ports, and hears on its event loop of ports
   // that come and go; both outlive the window, `monitor` may be null.
   // Without a call: the ports udev lists, and no hot-plug.
-  void WatchPorts(DeviceSource& devices, PortMonitor* monitor);
-  // How long the window waits for more adapters before it takes the one
-  // that appeared.
-  static constexpr int kAdapterSettleMs = 300;
+  void WatchPorts(DeviceSource& devices, PortMonitor* monitor, std::chrono::milliseconds settle = kAdapterSettle);
 
   // A board sequence is running on the worker thread: the window paints
   // and takes no input, and the link is the worker's.

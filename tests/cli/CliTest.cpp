@@ -1,40 +1,39 @@
-#include <fcntl.h>
+// vodaraded-cli's commands in this process: the standard streams in memory,
+// real files in a temporary folder, the board in virtual time. What only
+// the program itself does (its streams at start, signals, a real line) is
+// in CliPtyTest.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <functional>
-#include <future>
-#include <memory>
+#include <cerrno>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <thread>
 
 #include "TestSupport.h"
+#include "VirtualTime.h"
+#include "cli/CliCommands.h"
 #include "files/ChannelSetFile.h"
+#include "files/FileAccess.h"
 #include "link/PortListing.h"
-#include "simulator/SimulatedBoard.h"
 
 namespace vodaraded {
 namespace {
 
-using Mode = SimulatedBoard::Mode;
+constexpr const char* kPort = "/dev/ttyVIRTUAL";
 
-struct Run {
+struct RunResult {
   int status;
   std::string out, err;
+  std::optional<BoardChoice> board;  // the board it opened, if any
 };
 
-// How the program's standard streams are set up; by default stdin is
-// /dev/null and stdout a file.
+// How the run's standard streams are set up; by default stdin is empty and
+// stdout takes everything.
 struct Streams {
   std::optional<std::string> input;  // text on stdin
-  std::string output;                // a device for stdout, e.g. /dev/full
   bool closeInput = false, closeOutput = false;
+  std::error_code outputError;  // what every write on stdout fails with
 };
 
 Streams Input(std::optional<std::string> text) {
@@ -42,110 +41,146 @@ Streams Input(std::optional<std::string> text) {
   streams.input = std::move(text);
   return streams;
 }
-Streams Output(std::string device) {
+Streams OutputFails(std::error_code error) {
   Streams streams;
-  streams.output = std::move(device);
+  streams.outputError = error;
   return streams;
 }
-Streams Closed(bool input, bool output) {
+Streams ClosedInput() {
   Streams streams;
-  streams.closeInput = input;
-  streams.closeOutput = output;
+  streams.closeInput = true;
+  return streams;
+}
+Streams ClosedOutput() {
+  Streams streams;
+  streams.closeOutput = true;
   return streams;
 }
 
-constexpr auto kRunLimit = std::chrono::seconds(30);
+class VirtualConnection final : public BoardConnection {
+ public:
+  VirtualConnection(ErrorSink& errors, test::VirtualBoard& board) : link_(errors, board.port, board.clock) {}
+  SerialLink& Link() override { return link_; }
 
-// Spawned rather than forked: the board's thread runs in this process, and
-// a forked child may only call async-signal-safe functions. A program that
-// hangs is killed and reported. `whileRunning` gets the program's process id
-// before it is waited for.
-Run RunProgram(const char* program, const std::vector<std::string>& args, const Streams& streams = {},
-               const std::function<void(pid_t)>& whileRunning = {}) {
-  test::TempDir dir;
-  auto inPath = dir / "in", outPath = dir / "out", errPath = dir / "err";
-  if (streams.input) test::WriteFile(inPath, *streams.input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (streams.closeInput)
-    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
-  else
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, streams.input ? inPath.c_str() : "/dev/null", O_RDONLY, 0);
-  if (streams.closeOutput)
-    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-  else if (!streams.output.empty())
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.output.c_str(), O_WRONLY, 0);
-  else
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(program)};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {-2, "", std::strerror(spawned)};
-  if (whileRunning) whileRunning(pid);
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  pid_t ended = 0;
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) usleep(1000);
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return {-3, test::ReadFile(outPath), "still running after 30 s: " + test::ReadFile(errPath)};
+ private:
+  SerialLink link_;
+};
+
+// The process as a test gives it: streams in memory, and whichever board is
+// asked for, --simulate too, is the test's board in virtual time.
+class TestContext final : public CliContext {
+ public:
+  TestContext(test::VirtualBoard& on, const Streams& streams, std::stop_source& interrupt,
+              std::filesystem::path history)
+      : board_(on), streams_(streams), interrupt_(interrupt), history_(std::move(history)) {}
+
+  std::error_code WriteOutput(std::string_view text) override {
+    if (streams_.outputError) return streams_.outputError;
+    out += text;
+    return {};
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
-}
+  void WriteError(std::string_view text) override { err += text; }
+  std::error_code ReadInput(std::string& text) override {
+    if (streams_.closeInput) return FileError::kClosedAtStart;
+    text = streams_.input.value_or("");
+    return {};
+  }
+  bool OutputClosedAtStart() const override { return streams_.closeOutput; }
+  std::stop_token StopOnInterrupt() override { return interrupt_.get_token(); }
+  std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, ErrorSink& errors) override {
+    board = choice;
+    auto connection = std::make_unique<VirtualConnection>(errors, board_);
+    if (!connection->Link().OpenPort(choice.simulate ? "simulated" : choice.port)) return nullptr;
+    return connection;
+  }
+  std::filesystem::path HistoryFolder() const override { return history_; }
 
-Run RunCli(const std::vector<std::string>& args, const Streams& streams = {}) {
-  return RunProgram(VODARADED_CLI, args, streams);
+  std::string out, err;
+  std::optional<BoardChoice> board;
+
+ private:
+  test::VirtualBoard& board_;
+  const Streams& streams_;
+  std::stop_source& interrupt_;
+  std::filesystem::path history_;
+};
+
+BoardBehaviour InMode(BoardMode mode, int lines = BoardBehaviour{}.lines) {
+  BoardBehaviour behaviour;
+  behaviour.mode = mode;
+  behaviour.lines = lines;
+  return behaviour;
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-RegisterTable BoardTable(const SimulatedBoard& board) {
-  RegisterTable table;
-  auto registers = board.Registers();
-  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, registers[n]);
-  return table;
-}
-
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(n - 14));
-    // The history of every run goes to this test's folder.
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(n - 14));
+  }
+  // One run of vodaraded-cli; the history of every run goes to this
+  // test's folder.
+  RunResult RunCli(const std::vector<std::string>& args, const Streams& streams = {}) { return RunOn(board, args, streams); }
+  RunResult RunOn(test::VirtualBoard& on, const std::vector<std::string>& args, const Streams& streams = {}) {
+    TestContext context(on, streams, interrupt, dir / "history");
+    std::vector<const char*> argv{"vodaraded-cli"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), context);
+    return {status, context.out, context.err, context.board};
+  }
+  RegisterTable BoardTable() const { return TableOf(board); }
+  static RegisterTable TableOf(const test::VirtualBoard& on) {
+    RegisterTable table;
+    for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, on.model.Registers()[n]);
+    return table;
+  }
+  // Ctrl+C once the board has received `count` bytes.
+  void InterruptAfter(std::size_t count) {
+    board.port.onWrite = [this, count, takes = board.port.onWrite](std::uint8_t byte) {
+      takes(byte);
+      if (board.port.Written().size() == count) interrupt.request_stop();
+    };
   }
   std::string Load(const std::filesystem::path& path) { return test::ReadFile(path); }
-  SimulatedBoard board;
+
+  test::VirtualBoard board;
+  std::stop_source interrupt;
   test::TempDir dir;
   test::RecordingSink errors;
 };
 
 TEST_F(CliTest, ReadToFileAndStdout) {
   auto file = dir / "board.ivk";
-  auto run = RunCli({"--port", board.DevicePath(), "read", file.string()});
+  auto run = RunCli({"--port", kPort, "read", file.string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Load(file), FormatChannelSet(BoardTable(board)));
+  EXPECT_EQ(Load(file), FormatChannelSet(BoardTable()));
+  EXPECT_EQ(run.out, "");
 
-  run = RunCli({"--port", board.DevicePath(), "read"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, FormatChannelSet(BoardTable(board)));
+  for (auto args : std::vector<std::vector<std::string>>{{"--port", kPort, "read"}, {"read", "-", "--port", kPort}}) {
+    run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, FormatChannelSet(BoardTable()));
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(board.port.Written(), "LLL");
+  // Each complete read is kept.
+  run = RunCli({"history"});
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+  EXPECT_TRUE(Has(run.out, std::string("\tread\t") + kPort + "\tparameter set 1\n")) << run.out;
 }
 
 TEST_F(CliTest, WriteReadsBeforeAndAfterAndKeepsBothInTheHistory) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, (n * 13) % 199 - 99);
   ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", wanted, errors));
-  const RegisterTable before = BoardTable(board);
-  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string()});
+  const RegisterTable before = BoardTable();
+  auto run = RunCli({"--port", kPort, "write", (dir / "new.ivk").string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(BoardTable(board), wanted);
+  EXPECT_EQ(BoardTable(), wanted);
   EXPECT_EQ(run.out, "");
-  auto received = board.Received();
-  EXPECT_EQ(std::string(received.begin(), received.end()), "L" + test::WriteStream(wanted) + "L");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(wanted) + "L");
 
   // Newest first; entry 2 is the board as it was before the write.
   run = RunCli({"history"});
@@ -155,25 +190,23 @@ TEST_F(CliTest, WriteReadsBeforeAndAfterAndKeepsBothInTheHistory) {
     lines.push_back(run.out.substr(at, end - at));
   ASSERT_EQ(lines.size(), 2u) << run.out;
   EXPECT_EQ(lines[0].rfind("1\t", 0), 0u);
-  EXPECT_NE(lines[0].find("\twrite\t" + board.DevicePath() + "\tparameter set 1\tverified"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("\tbefore write\t"), std::string::npos) << lines[1];
+  EXPECT_TRUE(Has(lines[0], std::string("\twrite\t") + kPort + "\tparameter set 1\tverified")) << lines[0];
+  EXPECT_TRUE(Has(lines[1], "\tbefore write\t")) << lines[1];
   run = RunCli({"history", "show", "2"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, FormatChannelSet(before));
   EXPECT_EQ(RunCli({"history", "show", "1"}).out, FormatChannelSet(wanted));
   run = RunCli({"history", "show", "3"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("there is no entry 3; the history holds 2"), std::string::npos) << run.err;
+  EXPECT_TRUE(Has(run.err, "there is no entry 3; the history holds 2")) << run.err;
   EXPECT_EQ(RunCli({"history", "show", "0"}).status, 2);
 
   // The checks can be left out; --verify is still taken.
-  auto plain = RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--no-backup", "--no-verify"});
+  auto plain = RunCli({"--port", kPort, "write", (dir / "new.ivk").string(), "--no-backup", "--no-verify"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  received = board.Received();
-  EXPECT_EQ(std::string(received.begin(), received.end()),
-            "L" + test::WriteStream(wanted) + "L" + test::WriteStream(wanted));
-  EXPECT_EQ(RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--verify"}).status, 0);
-  EXPECT_EQ(RunCli({"--port", board.DevicePath(), "write", (dir / "new.ivk").string(), "--verify", "--no-verify"}).status, 2);
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(wanted) + "L" + test::WriteStream(wanted));
+  EXPECT_EQ(RunCli({"--port", kPort, "write", (dir / "new.ivk").string(), "--verify"}).status, 0);
+  EXPECT_EQ(RunCli({"--port", kPort, "write", (dir / "new.ivk").string(), "--verify", "--no-verify"}).status, 2);
 }
 
 TEST_F(CliTest, WriteRefusesIncompleteOrUnwritableFilesBeforeSending) {
@@ -190,84 +223,58 @@ TEST_F(CliTest, WriteRefusesIncompleteOrUnwritableFilesBeforeSending) {
   ASSERT_EQ(::mkfifo((dir / "fifo.ivk").c_str(), 0600), 0);
   struct Case {
     std::string file, message;
-    std::optional<std::string> input;
+    Streams streams;
   };
   const Case cases[] = {
       {"half.ivk", "registers missing from the file: 3, 4, 5", {}},
       {"big.ivk", "values outside -99..99 in registers 3 (100), 9 (-100); nothing was sent", {}},
       {"wrapped.ivk", "wrapped.ivk: values outside -99..99 in registers 5 (200)", {}},
-      {"-", "standard input: values outside -99..99 in registers 5 (200)", wrapped},
-      {"-", "standard input: not a channel-set file", ""},
+      {"-", "standard input: values outside -99..99 in registers 5 (200)", Input(wrapped)},
+      {"-", "standard input: not a channel-set file", Input("")},
+      {"-", "standard input: was closed when the program started", ClosedInput()},
       {"other.ivk", "not a channel-set file", {}},
       {"absent.ivk", "absent.ivk: No such file or directory", {}},
       {"fifo.ivk", "fifo.ivk: not a regular file", {}},
   };
-  auto before = BoardTable(board);
+  auto before = BoardTable();
   for (const auto& c : cases) {
     std::string file = c.file == "-" ? c.file : (dir / c.file).string();
-    auto run = RunCli({"--port", board.DevicePath(), "write", file}, Input(c.input));
+    auto run = RunCli({"--port", kPort, "write", file}, c.streams);
     EXPECT_EQ(run.status, 1) << c.file;
     EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+    EXPECT_FALSE(run.board) << c.file;
   }
-  EXPECT_TRUE(board.Received().empty());
-  EXPECT_EQ(BoardTable(board), before);
+  EXPECT_EQ(board.port.Written(), "");
+  EXPECT_EQ(BoardTable(), before);
 }
 
 TEST_F(CliTest, WriteTakesStandardInput) {
-  RegisterTable wanted = BoardTable(board);
+  RegisterTable wanted = BoardTable();
   wanted.Set(7, 42);
-  auto run = RunCli({"--port", board.DevicePath(), "write", "-"}, Input(FormatChannelSet(wanted)));
+  auto run = RunCli({"--port", kPort, "write", "-"}, Input(FormatChannelSet(wanted)));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(BoardTable(board), wanted);
+  EXPECT_EQ(BoardTable(), wanted);
 }
 
 TEST_F(CliTest, VerifyListsRegistersTheBoardDidNotTake) {
-  RegisterTable wanted = BoardTable(board);
+  RegisterTable wanted = BoardTable();
   wanted.Set(12, 55);
   wanted.Set(13, -7);
   ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
-  SimulatedBoard::Behaviour stubborn;
+  BoardBehaviour stubborn;
   stubborn.ignoredRegisters = {12};
-  board.SetBehaviour(stubborn);
-  auto run = RunCli({"--port", board.DevicePath(), "write", (dir / "w.ivk").string()});
+  board.model.SetBehaviour(stubborn);
+  auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Register 12 (YAW / Integral): wrote 55, board holds -2\n");
-  EXPECT_NE(run.err.find("differs from the file in 1 registers"), std::string::npos) << run.err;
-  EXPECT_EQ(board.Registers()[13], -7);
+  EXPECT_TRUE(Has(run.err, "differs from the file in 1 registers")) << run.err;
+  EXPECT_EQ(board.model.Registers()[13], -7);
   run = RunCli({"history"});
-  EXPECT_NE(run.out.find("\tdiffers: registers 12\n"), std::string::npos) << run.out;
-}
-
-// vodaraded-board, told to ignore two registers, as a board of one's own.
-TEST_F(CliTest, TheBoardProgramIgnoresTheRegistersItIsTold) {
-  int out[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  std::vector<char*> argv{const_cast<char*>(VODARADED_BOARD), const_cast<char*>("--ignore"), const_cast<char*>("12,13"),
-                          nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, VODARADED_BOARD, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string device;
-  for (char c; read(out[0], &c, 1) == 1 && c != '\n';) device += c;
-  close(out[0]);
-
-  RegisterTable wanted;
-  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, n);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
-  auto run = RunCli({"--port", device, "write", (dir / "w.ivk").string()});
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out,
-            "Register 12 (YAW / Integral): wrote 12, board holds 0\nRegister 13 (YAW / Differential): wrote 13, board holds 0\n");
+  EXPECT_TRUE(Has(run.out, "\tdiffers: registers 12\n")) << run.out;
 }
 
 TEST_F(CliTest, DiffNamesTheRegistersThatDifferAndExitsAsDiffDoes) {
-  RegisterTable a = BoardTable(board), b = a;
+  RegisterTable a = BoardTable(), b = a;
   b.Set(12, 55);
   b.Set(19, -1);
   ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a, errors));
@@ -305,22 +312,28 @@ TEST_F(CliTest, DiffNamesTheRegistersThatDifferAndExitsAsDiffDoes) {
 
 TEST_F(CliTest, InfoShowsTheFirmwareLinesWithoutObeyingThem) {
   // A title change, a screen clear and a backslash that poses as an escape.
-  board.SetFirmwareLines({"banner", "a", "\x1b]0;owned\x07", "\x1b[2J", "C:\\x1b", "e", "f\tg"});
-  auto run = RunCli({"--port", board.DevicePath(), "info"});
+  board.model.SetFirmwareLines({"banner", "a", "\x1b]0;owned\x07", "\x1b[2J", "C:\\x1b", "e", "f\tg"});
+  auto run = RunCli({"--port", kPort, "info"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "a\n\\x1b]0;owned\\x07\n\\x1b[2J\nC:\\\\x1b\ne\nf\\x09g\n");
 
-  run = RunCli({"--port", board.DevicePath(), "info", "--json"});
+  run = RunCli({"--port", kPort, "info", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   auto lines = nlohmann::json::parse(run.out).at("lines");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "a");
   EXPECT_EQ(lines[1], "\\x1b]0;owned\\x07");
+  EXPECT_EQ(board.port.Written(), "SS");
+
+  board.model.SetBehaviour(InMode(BoardMode::kSilent));
+  run = RunCli({"--port", kPort, "info"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vodaraded-cli: the board did not describe its firmware\n");
 }
 
 TEST_F(CliTest, JsonDocumentsCarryTheResults) {
-  board.SetParameterSet(3);
-  auto run = RunCli({"read", "--json", "--port", board.DevicePath()});
+  board.model.SetParameterSet(3);
+  auto run = RunCli({"read", "--json", "--port", kPort});
   ASSERT_EQ(run.status, 0) << run.err;
   auto read = nlohmann::json::parse(run.out);
   EXPECT_EQ(read.at("parameterSet"), 3);
@@ -331,8 +344,13 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
     EXPECT_EQ(entry.at("label"), InfoForRegister(n).label);
     EXPECT_EQ(entry.at("value"), n - 14);
   }
+  // The text goes to the file named beside --json.
+  run = RunCli({"read", (dir / "r.ivk").string(), "--json", "--port", kPort});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out), read);
+  EXPECT_EQ(Load(dir / "r.ivk"), FormatChannelSet(BoardTable()));
 
-  RegisterTable a = BoardTable(board), b = a;
+  RegisterTable a = BoardTable(), b = a;
   b.Set(12, 55);
   ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a, errors));
   ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
@@ -361,102 +379,63 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
 }
 
 TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
-  const Mode modes[] = {Mode::kSilent, Mode::kCutAfterLines, Mode::kMalformedLine, Mode::kOverLongLine,
-                        Mode::kHangUp};
-  // Each run spends the board's poll budgets in real time; they run side by
-  // side, each on a board and a file of its own.
-  std::vector<std::unique_ptr<SimulatedBoard>> boards;
-  std::vector<std::future<vodaraded::Run>> runs;
-  for (Mode mode : modes) {
-    SimulatedBoard::Behaviour behaviour;
-    behaviour.mode = mode;
-    behaviour.lines = 9;
-    boards.push_back(std::make_unique<SimulatedBoard>(behaviour));
-    auto file = dir / ("keep" + std::to_string(static_cast<int>(mode)) + ".ivk");
+  for (BoardMode mode : {BoardMode::kSilent, BoardMode::kCutAfterLines, BoardMode::kMalformedLine,
+                         BoardMode::kOverLongLine, BoardMode::kHangUp}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    test::VirtualBoard faulty(InMode(mode, 9));
+    auto file = dir / "keep.ivk";
     test::WriteFile(file, "old contents\n");
-    runs.push_back(std::async(std::launch::async, [device = boards.back()->DevicePath(), file] {
-      return RunCli({"--port", device, "read", file.string()});
-    }));
+    auto run = RunOn(faulty, {"--port", kPort, "read", file.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Has(run.err, "no complete answer")) << run.err;
+    EXPECT_EQ(Load(file), "old contents\n");
+    EXPECT_EQ(run.out, "");
   }
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    vodaraded::Run run = runs[i].get();
-    EXPECT_EQ(run.status, 1) << static_cast<int>(modes[i]);
-    EXPECT_NE(run.err.find("no complete answer"), std::string::npos) << run.err;
-    EXPECT_EQ(Load(dir / ("keep" + std::to_string(static_cast<int>(modes[i])) + ".ivk")), "old contents\n");
-  }
-  for (Mode mode : {Mode::kNoise, Mode::kPromptInLine}) {
-    SimulatedBoard::Behaviour behaviour;
-    behaviour.mode = mode;
-    SimulatedBoard noisy(behaviour);
-    EXPECT_EQ(RunCli({"--port", noisy.DevicePath(), "read"}).status, 0) << static_cast<int>(mode);
+  for (BoardMode mode : {BoardMode::kNoise, BoardMode::kPromptInLine}) {
+    test::VirtualBoard noisy(InMode(mode));
+    auto run = RunOn(noisy, {"--port", kPort, "read"});
+    EXPECT_EQ(run.status, 0) << static_cast<int>(mode) << run.err;
+    EXPECT_EQ(run.out, FormatChannelSet(TableOf(noisy))) << static_cast<int>(mode);
   }
 }
 
 TEST_F(CliTest, WriteThatLosesTheLineFails) {
-  RegisterTable table = BoardTable(board);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", table, errors));
-  test::PtyPeer line;
-  // Drop the line as soon as the first byte arrives.
-  std::thread dropper([&line] {
-    for (int i = 0; i < 1000 && line.Drain().empty(); ++i) {
-    }
-    line.HangUp();
-  });
-  auto run = RunCli({"--port", line.DevicePath(), "write", (dir / "w.ivk").string()});
-  dropper.join();
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", BoardTable(), errors));
+  // The line drops once the read before the write is done.
+  board.port.FailWritesAfter(1, std::error_code(EIO, std::system_category()));
+  auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("ecriture impossible sur le port serie"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("the write stopped after "), std::string::npos) << run.err;
-}
-
-// Waits until the board has received `count` bytes, then sends the signal.
-std::function<void(pid_t)> SignalAfter(const SimulatedBoard& board, std::size_t count, int signal) {
-  return [&board, count, signal](pid_t pid) {
-    for (int i = 0; i < 5000 && board.Received().size() < count; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, signal);
-  };
+  EXPECT_TRUE(Has(run.err, "ecriture impossible sur le port serie")) << run.err;
+  EXPECT_TRUE(Has(run.err, "the write stopped after 0 of 27 registers")) << run.err;
 }
 
 TEST_F(CliTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
   ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
-  for (int signal : {SIGINT, SIGTERM}) {
-    SimulatedBoard fresh;
-    auto before = BoardTable(fresh);
-    // A write takes a second; the signal comes in its third register.
-    auto run = RunProgram(VODARADED_CLI, {"--port", fresh.DevicePath(), "write", (dir / "w.ivk").string()}, {},
-                          SignalAfter(fresh, 12, signal));
-    ASSERT_EQ(run.status, 1) << signal << run.err;
-    const std::string said = "interrupted; the write stopped after ";
-    auto at = run.err.find(said);
-    ASSERT_NE(at, std::string::npos) << run.err;
-    int written = std::atoi(run.err.c_str() + at + said.size());
-    EXPECT_NE(run.err.find(std::to_string(written) + " of 27 registers"), std::string::npos) << run.err;
-    EXPECT_GE(written, 2);
-    EXPECT_LT(written, kRegisterCount);
-    // After the read before the write, the board got whole registers only,
-    // and exactly those.
-    const std::string expected = "L" + test::WriteStream(wanted, written);
-    for (int i = 0; i < 200 && fresh.Received().size() < expected.size(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto received = fresh.Received();
-    EXPECT_EQ(std::string(received.begin(), received.end()), expected);
-    auto now = BoardTable(fresh);
-    for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(now.Get(n), (n <= written ? wanted : before).Get(n)) << n;
-  }
+  const auto before = BoardTable();
+  // Ctrl+C in the third register: it goes out whole, and no more after it.
+  constexpr int kWritten = 3;
+  InterruptAfter(1 + test::WriteStream(wanted, kWritten - 1).size() + 2);
+  auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vodaraded-cli: interrupted; the write stopped after 3 of 27 registers\n");
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(wanted, kWritten));
+  auto now = BoardTable();
+  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(now.Get(n), (n <= kWritten ? wanted : before).Get(n)) << n;
+  // Only the read before it is kept.
+  run = RunCli({"history"});
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_TRUE(Has(run.out, "\tbefore write\t")) << run.out;
 }
 
 TEST_F(CliTest, InterruptedReadWritesNothing) {
-  SimulatedBoard::Behaviour behaviour;
-  behaviour.mode = Mode::kSilent;
-  SimulatedBoard silent(behaviour);
+  board.model.SetBehaviour(InMode(BoardMode::kSilent));
   test::WriteFile(dir / "keep.ivk", "old contents\n");
-  auto run = RunProgram(VODARADED_CLI, {"--port", silent.DevicePath(), "read", (dir / "keep.ivk").string()}, {},
-                        SignalAfter(silent, 1, SIGINT));
+  InterruptAfter(1);
+  auto run = RunCli({"--port", kPort, "read", (dir / "keep.ivk").string()});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("interrupted; nothing was read"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "vodaraded-cli: interrupted; nothing was read\n");
   EXPECT_EQ(Load(dir / "keep.ivk"), "old contents\n");
   EXPECT_EQ(run.out, "");
 }
@@ -465,81 +444,112 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
   for (auto args : std::vector<std::vector<std::string>>{{"--simulate", "read"}, {"read", "--simulate"}}) {
     auto run = RunCli(args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("[ChannelSet]\nRegister 1=0\n", 0), 0u);
+    ASSERT_TRUE(run.board);
+    EXPECT_TRUE(run.board->simulate);
+    EXPECT_EQ(run.board->port, "");
   }
-  auto run = RunCli({"read", "--port", board.DevicePath()});
+  auto run = RunCli({"read", "--port", kPort});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, FormatChannelSet(BoardTable(board)));
+  EXPECT_EQ(run.out, FormatChannelSet(BoardTable()));
+  ASSERT_TRUE(run.board);
+  EXPECT_EQ(run.board->port, kPort);
+  EXPECT_FALSE(run.board->simulate);
+  // Without --port the context finds the default port.
+  run = RunCli({"info"});
+  ASSERT_TRUE(run.board);
+  EXPECT_EQ(run.board->port, "");
+  EXPECT_FALSE(run.board->simulate);
 
-  for (auto args : std::vector<std::vector<std::string>>{{},
-                                                         {"write"},
-                                                         {"--simulate", "--port", "/dev/null", "read"},
-                                                         {"read", "--simulate", "--port", "/dev/null"},
-                                                         {"--simulate", "diff", "a", "b"},
-                                                         {"ports", "--simulate"},
-                                                         {"write", "x.ivk", "--json"},
-                                                         {"read", "-", "--json"}})
-    EXPECT_EQ(RunCli(args).status, 2) << args.size();
-  run = RunCli({"frobnicate"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(Has(run.err, "unknown command 'frobnicate'")) << run.err;
-  EXPECT_EQ(RunCli({"--help"}).status, 0);
-  EXPECT_NE(RunCli({"--version"}).out.find("vodaraded-cli"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case usage[] = {
+      {{}, "A subcommand is required\nRun with --help for more information.\n"},
+      {{"write"}, "FILE is required"},
+      {{"--simulate", "--port", "/dev/null", "read"}, "--port excludes --simulate"},
+      {{"read", "--simulate", "--port", "/dev/null"}, "--port excludes --simulate"},
+      {{"--simulate", "diff", "a", "b"}, "--port and --simulate apply to read, write and info only"},
+      {{"ports", "--simulate"}, "--port and --simulate apply to read, write and info only"},
+      {{"history", "--port", kPort}, "--port and --simulate apply to read, write and info only"},
+      {{"write", "x.ivk", "--json"}, "--json applies to read, diff, info and ports only"},
+      {{"read", "-", "--json"}, "read --json prints JSON on stdout; name a FILE for the channel-set text"},
+      {{"read", "--bogus"}, "The following argument was not expected: --bogus"},
+      {{"history", "show", "0"}, "N: Value 0 not in range"},
+      {{"frobnicate"}, "vodaraded-cli: unknown command 'frobnicate' (commands: read, write, info, diff, ports)\n"},
+  };
+  for (const auto& c : usage) {
+    run = RunCli(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(run.board) << c.message;
+  }
+  EXPECT_EQ(board.port.Written(), "LLLS");
 
+  run = RunCli({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Has(run.out, "Reads, writes and compares the settings of a flight-control board.")) << run.out;
+  EXPECT_EQ(run.err, "");
+  run = RunCli({"write", "--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Has(run.out, "--no-backup")) << run.out;
+  EXPECT_EQ(RunCli({"--version"}).out.rfind("vodaraded-cli ", 0), 0u);
+
+  // The context's link reports a port that does not open.
+  board.port.openResult = {BytePort::OpenStage::kOpenFailed, std::error_code(ENOENT, std::system_category())};
   run = RunCli({"--port", (dir / "ttyNONE").string(), "read"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("incapable d'ouvrir le port serie Com1: " + (dir / "ttyNONE").string()), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err, "vodaraded-cli: incapable d'ouvrir le port serie Com1: " + (dir / "ttyNONE").string() +
+                         ": No such file or directory\n");
   EXPECT_EQ(RunCli({"ports"}).status, 0);
 }
 
-// With stdout closed, the port would be opened as descriptor 1 and get the
-// channel-set text meant for the terminal.
-TEST_F(CliTest, ClosedStdoutIsNeitherThePortNorASilentSuccess) {
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(board), errors));
-  const std::string port = board.DevicePath(), a = (dir / "a.ivk").string();
+// A result for stdout is refused before the board is touched when stdout
+// was closed at start.
+TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(), errors));
+  const std::string a = (dir / "a.ivk").string();
   struct Case {
     std::vector<std::string> args;
     int status;
   };
   const Case refused[] = {
-      {{"--port", port, "read"}, 1},         {{"--port", port, "read", "-"}, 1},
-      {{"--port", port, "read", "--json"}, 1}, {{"--port", port, "info"}, 1},
-      {{"diff", a, a}, 2},                   {{"ports"}, 1},
+      {{"--port", kPort, "read"}, 1},           {{"--port", kPort, "read", "-"}, 1},
+      {{"--port", kPort, "read", "--json"}, 1}, {{"--port", kPort, "info"}, 1},
+      {{"diff", a, a}, 2},                      {{"ports"}, 1},
+      {{"history"}, 1},
   };
   for (const auto& c : refused) {
-    auto run = RunCli(c.args, Closed(false, true));
+    auto run = RunCli(c.args, ClosedOutput());
     EXPECT_EQ(run.status, c.status) << c.args.back();
-    EXPECT_TRUE(Has(run.err, "standard output: was closed when the program started")) << run.err;
+    EXPECT_EQ(run.err, "vodaraded-cli: standard output: was closed when the program started; nothing was done\n");
+    EXPECT_FALSE(run.board);
   }
-  EXPECT_TRUE(board.Received().empty());
+  EXPECT_EQ(board.port.Written(), "");
 
-  // A result that goes to a file needs no stdout; the board hears only "L".
-  auto run = RunCli({"--port", port, "read", (dir / "saved.ivk").string()}, Closed(false, true));
+  // A result that goes to a file needs no stdout.
+  auto run = RunCli({"--port", kPort, "read", (dir / "saved.ivk").string()}, ClosedOutput());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Load(dir / "saved.ivk"), FormatChannelSet(BoardTable(board)));
-  auto received = board.Received();
-  EXPECT_EQ(std::string(received.begin(), received.end()), "L");
-
-  run = RunCli({"--port", port, "write", "-"}, Closed(true, false));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "standard input: was closed when the program started")) << run.err;
+  EXPECT_EQ(Load(dir / "saved.ivk"), FormatChannelSet(BoardTable()));
+  EXPECT_EQ(board.port.Written(), "L");
 }
 
 TEST_F(CliTest, FailedWritesOnStdoutSayWhy) {
-  RegisterTable b = BoardTable(board);
+  RegisterTable b = BoardTable();
   b.Set(1, 1);
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(board), errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(), errors));
   ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
   const std::pair<std::vector<std::string>, int> cases[] = {
-      {{"--port", board.DevicePath(), "read"}, 1},
-      {{"--port", board.DevicePath(), "info", "--json"}, 1},
+      {{"--port", kPort, "read"}, 1},
+      {{"--port", kPort, "info", "--json"}, 1},
       {{"diff", (dir / "a.ivk").string(), (dir / "b.ivk").string()}, 2},
+      {{"ports"}, 1},
   };
   for (const auto& [args, status] : cases) {
-    auto run = RunCli(args, Output("/dev/full"));
+    auto run = RunCli(args, OutputFails(std::error_code(ENOSPC, std::system_category())));
     EXPECT_EQ(run.status, status) << args.back();
-    EXPECT_TRUE(Has(run.err, "standard output: No space left on device")) << run.err;
+    EXPECT_EQ(run.err, "vodaraded-cli: standard output: No space left on device\n") << args.back();
   }
 }
 
@@ -551,25 +561,13 @@ TEST_F(CliTest, ReadSavesOnlyOverRegularFiles) {
       {"dangling.ivk", "dangling.ivk: a symbolic link to a file that does not exist"},
   };
   for (const auto& [name, message] : cases) {
-    auto run = RunCli({"--port", board.DevicePath(), "read", (dir / name).string()});
+    auto run = RunCli({"--port", kPort, "read", (dir / name).string()});
     EXPECT_EQ(run.status, 1) << name;
     EXPECT_TRUE(Has(run.err, std::string("ecriture impossible dans le fichier: ") + (dir / message).string()))
         << run.err;
   }
   EXPECT_EQ(std::filesystem::status(dir / "fifo.ivk").type(), std::filesystem::file_type::fifo);
   EXPECT_FALSE(std::filesystem::exists(dir / "gone.ivk"));
-}
-
-TEST(BoardProgram, ExitsLikeTheCli) {
-  auto run = RunProgram(VODARADED_BOARD, {"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(Has(run.out, "vodaraded-board")) << run.out;
-  EXPECT_EQ(RunProgram(VODARADED_BOARD, {"--bogus"}).status, 2);
-  EXPECT_EQ(RunProgram(VODARADED_BOARD, {"--mode", "nonsense"}).status, 2);
-  // Without stdout nobody learns the device: the board says so and ends.
-  run = RunProgram(VODARADED_BOARD, {}, Closed(false, true));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "standard output: was closed when the program started")) << run.err;
 }
 
 }  // namespace

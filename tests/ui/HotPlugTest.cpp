@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 #include "FakePorts.h"
 #include "TestSupport.h"
@@ -23,15 +24,17 @@ using test::AdapterTty;
 class HotPlugTest : public ::testing::Test {
  protected:
   HotPlugTest() {
-    window.WatchPorts(devices, &monitor);
+    window.WatchPorts(devices, &monitor, kAdapterSettle);
     window.show();
   }
   ~HotPlugTest() override { hold.Release(); }
 
   bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 2000); }
   // Lets a delivered event take effect, where the test expects none.
-  void Settle() { QTest::qWait(PortSettleMs()); }
-  static int PortSettleMs() { return MainWindow::kAdapterSettleMs + 100; }
+  void Settle() { QTest::qWait(static_cast<int>((kAdapterSettle + std::chrono::milliseconds(30)).count())); }
+  // The window's wait for more adapters, shortened: the tests wait it out
+  // many times.
+  static constexpr std::chrono::milliseconds kAdapterSettle{20};
   std::size_t Messages() const { return errors.messages.size(); }
 
   test::HoldPoint hold;  // outlives the window, which may wait for a worker passing it
@@ -122,6 +125,8 @@ TEST_F(HotPlugTest, WithoutAUsablePortTheOneAdapterPluggedInIsTaken) {
     window.OpenStartPort(c.named);
     board.port.openResult = {BytePort::OpenStage::kOpened, {}};
     for (const auto& port : c.plugged) monitor.Plug(port);
+    // The port it is to take, and then no other.
+    EXPECT_TRUE(WaitFor([&] { return link.Device() == c.expected; }));
     Settle();
     EXPECT_EQ(link.Device(), c.expected);
     EXPECT_TRUE(link.IsOpen());
