@@ -186,7 +186,11 @@ int RunPorts(bool json, CliOutput& out) {
   std::string text = ports.empty() ? "no serial ports found\n" : "";
   for (const auto& port : ports) {
     list.push_back(PortJson(port));
-    text += port.RowText() + "\n";
+    // The maker's and product's names come from the device itself: a
+    // terminal shows them, it does not obey them.
+    PortEntry shown = port;
+    shown.description = VisibleText(port.description);
+    text += shown.RowText() + "\n";
   }
   return (json ? PrintJson(out, Json{{"ports", list}}) : out.Print(text)) ? kExitOk : kExitFailed;
 }
@@ -249,7 +253,7 @@ int CliCommandLine::Run(int argc, const char* const* argv, CliContext& context) 
     auto rest = app_.remaining();
     if (app_.get_subcommands().empty() && !rest.empty() && rest.front().rfind('-', 0) != 0) {
       CliOutput out(context);
-      return Usage(out, "unknown command '" + rest.front() + "' (commands: read, write, info, diff, ports)");
+      return Usage(out, "unknown command '" + VisibleText(rest.front()) + "' (commands: read, write, info, diff, ports, history)");
     }
     ParseExit(app_, e, context);
     return kExitUsage;

@@ -27,10 +27,9 @@ bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteCh
   registers.ApplyDefaults();
   registers.working = table;
   const auto result = CheckedWrite(link, registers, {!checks.noBackup, !checks.noVerify}, {}, std::move(stop));
-  const std::string port = link.Device();
-  if (const auto& backup = result.backup; backup && backup->Complete()) {
-    history.Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, out);
-  } else if (backup && !backup->read.sendFailed && !backup->read.cancelled) {
+  history.RecordWrite(result.Record(registers, link.Device()), out);
+  if (const auto& backup = result.backup; backup && !backup->Complete() && !backup->read.sendFailed &&
+                                          !backup->read.cancelled) {
     out.Fail("the read before the write was incomplete (" + Count(backup->read.registersReceived) + "); wrote all the same");
   }
   if (!result.write.complete) {
@@ -39,8 +38,6 @@ bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteCh
     return false;
   }
   const Verification& verification = result.verification;
-  const int parameterSet = result.readBack && result.readBack->Complete() ? result.readBack->parameterSet : registers.parameterSet;
-  history.Record(HistoryKind::kWrite, registers.sent, {port, parameterSet, verification}, out);
   if (result.Cancelled()) {
     out.Fail("interrupted; the write went out whole (" + Count(kRegisterCount) + ") but was not read back");
     return false;
@@ -81,7 +78,7 @@ bool RunHistory(const HistoryCommand& command, const History& history, CliOutput
   std::string listing;
   int number = 0;
   for (const auto& entry : entries) {
-    std::string line = std::to_string(++number) + "\t" + entry.ShownTime() + "\t" + HistoryKindName(entry.kind) + "\t" +
+    std::string line = std::to_string(++number) + "\t" + VisibleText(entry.ShownTime()) + "\t" + HistoryKindName(entry.kind) + "\t" +
                        VisibleText(entry.details.port) + "\tparameter set " + std::to_string(entry.details.parameterSet);
     if (entry.kind == HistoryKind::kWrite) {
       const Verification& verification = entry.details.verification;
@@ -89,6 +86,7 @@ bool RunHistory(const HistoryCommand& command, const History& history, CliOutput
       std::vector<int> numbers;
       for (const auto& mismatch : verification.mismatches) numbers.push_back(mismatch.number);
       if (!numbers.empty()) line += ": registers " + RegisterList(numbers);
+      if (entry.details.registersWritten < kRegisterCount) line += ", " + Count(entry.details.registersWritten) + " written";
     }
     listing += line + "\n";
   }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
+#include <random>
 
 #include "files/ChannelSetFile.h"
 
@@ -125,10 +127,20 @@ std::error_code FindSaveTarget(const std::filesystem::path& path, SaveTarget& ta
   return {};
 }
 
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Creates a file of a new name beside the target, with the permissions the
+// umask leaves of 0666: the kernel applies the umask itself, so no thread
+// ever has to change the process's umask to learn it.
+int CreateTemporary(const std::filesystem::path& dir, const std::string& stem, std::string& temp) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+    temp = (dir / ("." + stem + suffix)).string();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -137,14 +149,12 @@ std::error_code WriteFileAtomically(const std::filesystem::path& path, std::stri
   SaveTarget target;
   if (auto error = FindSaveTarget(path, target)) return error;
   std::filesystem::path dir = target.path.parent_path().empty() ? std::filesystem::path(".") : target.path.parent_path();
-  std::string name = target.path.filename().string();
-  name.insert(0, 1, '.');
-  name += ".XXXXXX";
-  std::string temp = (dir / name).string();
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  int fd = CreateTemporary(dir, target.path.filename().string(), temp);
   if (fd < 0) return SystemError(errno);
   std::error_code error;
-  if (::fchmod(fd, target.mode.value_or(NewFileMode())) != 0) error = SystemError(errno);
+  // A file that is replaced keeps its own permissions.
+  if (target.mode && ::fchmod(fd, *target.mode) != 0) error = SystemError(errno);
   if (!error) error = WriteAll(fd, text);
   if (!error && ::fsync(fd) != 0) error = SystemError(errno);
   if (::close(fd) != 0 && !error) error = SystemError(errno);

@@ -15,6 +15,7 @@
 
 #include "files/ChannelSetFile.h"
 #include "files/FileAccess.h"
+#include "files/StandardStreams.h"
 
 namespace vodaraded {
 
@@ -41,7 +42,8 @@ constexpr KindNames kKinds[] = {{HistoryKind::kRead, "read", "read"},
 constexpr std::pair<Outcome, const char*> kOutcomes[] = {{Outcome::kNotChecked, "not checked"},
                                                          {Outcome::kVerified, "verified"},
                                                          {Outcome::kDiffers, "differs"},
-                                                         {Outcome::kUnreadable, "unreadable"}};
+                                                         {Outcome::kUnreadable, "unreadable"},
+                                                         {Outcome::kInterrupted, "interrupted"}};
 
 const KindNames& NamesOf(HistoryKind kind) {
   return *std::find_if(std::begin(kKinds), std::end(kKinds), [kind](const auto& k) { return k.kind == kind; });
@@ -66,18 +68,23 @@ HistoryEntry EntryFromJson(const json& j) {
   entry.time = j.at("time").get<std::string>();
   const auto kind = j.at("kind").get<std::string>();
   auto k = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& n) { return kind == n.shown; });
-  if (k == std::end(kKinds)) Refuse("unknown kind " + kind);
+  if (k == std::end(kKinds)) Refuse("unknown kind " + VisibleText(kind));
   entry.kind = k->kind;
   entry.details.port = j.at("port").get<std::string>();
   entry.details.parameterSet = IntegerField(j, "parameterSet");
   entry.file = j.at("file").get<std::string>();
   // The index names files in its own folder only.
   if (entry.file.empty() || entry.file.find('/') != std::string::npos || entry.file[0] == '.')
-    Refuse("file name " + entry.file);
+    Refuse("file name " + VisibleText(entry.file));
+  if (j.contains("written")) {
+    entry.details.registersWritten = IntegerField(j, "written");
+    if (entry.details.registersWritten < 0 || entry.details.registersWritten > kRegisterCount)
+      Refuse("written is out of range");
+  }
   if (const auto v = j.find("verify"); v != j.end()) {
     const auto outcome = v->at("outcome").get<std::string>();
     auto o = std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&](const auto& n) { return outcome == n.second; });
-    if (o == std::end(kOutcomes)) Refuse("unknown outcome " + outcome);
+    if (o == std::end(kOutcomes)) Refuse("unknown outcome " + VisibleText(outcome));
     entry.details.verification.outcome = o->first;
     for (const auto& m : v->at("mismatches"))
       entry.details.verification.mismatches.push_back(
@@ -97,6 +104,7 @@ json ToJson(const HistoryEntry& entry) {
     for (const auto& m : entry.details.verification.mismatches)
       mismatches.push_back({{"register", m.number}, {"sent", m.sent}, {"read", m.read}});
     j["verify"] = {{"outcome", OutcomeName(entry.details.verification.outcome)}, {"mismatches", mismatches}};
+    if (entry.details.registersWritten < kRegisterCount) j["written"] = entry.details.registersWritten;
   }
   return j;
 }
@@ -235,6 +243,16 @@ bool History::Record(HistoryKind kind, const RegisterTable& table, const History
   }
   for (const auto& old : pruned) fs::remove(folder_ / old.file, error);
   return true;
+}
+
+void History::RecordWrite(const WriteRecord& record, ErrorSink& errors) {
+  if (record.before) Record(HistoryKind::kBeforeWrite, *record.before, {record.port, record.beforeParameterSet, {}}, errors);
+  if (record.registersWritten <= 0) return;
+  RegisterTable board = record.sent;
+  if (record.before)
+    for (int n = record.registersWritten + 1; n <= kRegisterCount; ++n) board.Set(n, record.before->Get(n));
+  Record(HistoryKind::kWrite, board, {record.port, record.parameterSet, record.verification, record.registersWritten},
+         errors);
 }
 
 std::vector<HistoryEntry> History::Entries(ErrorSink& errors) const {

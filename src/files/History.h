@@ -20,14 +20,18 @@ enum class HistoryKind { kRead, kBeforeWrite, kWrite };
 
 // "read", "before write", "write"
 const char* HistoryKindName(HistoryKind kind);
-// "not checked", "verified", "differs", "unreadable"
+// "not checked", "verified", "differs", "unreadable", "interrupted"
 const char* OutcomeName(Verification::Outcome outcome);
 
 struct HistoryDetails {
   std::string port;
   int parameterSet = 1;
   Verification verification;  // kept for writes only
+  // For writes: how many registers went out, from register 1 on; fewer
+  // than all when the write stopped part-way.
+  int registersWritten = kRegisterCount;
 };
+
 
 struct HistoryEntry {
   std::string time;  // local time with its offset, "2024-05-01T14:03:07.250+02:00"
@@ -55,6 +59,12 @@ class History {
   // through the sink the first time only: the history must never get in
   // the way of the board's work.
   bool Record(HistoryKind kind, const RegisterTable& table, const HistoryDetails& details, ErrorSink& errors);
+  // Keeps a write: the board before it, when that read was whole, as
+  // "before write"; then, once anything went out, the write. A write that
+  // stopped part-way is kept as the board holds it as far as known: the
+  // registers that went out, and for the others the board as read before
+  // (else what was last sent).
+  void RecordWrite(const WriteRecord& record, ErrorSink& errors);
 
   // Newest first. No folder or index yet is an empty history; an unreadable
   // or damaged index is reported.

@@ -29,12 +29,32 @@ CheckedWriteResult CheckedWrite(SerialLink& link, RegisterSet& registers, const 
 
   link.ClearLineReady();
   result.write = WriteConfiguration(link, registers, progress, stop);
+  if (result.write.cancelled) result.verification.outcome = Verification::Outcome::kInterrupted;
   if (!result.write.complete || !options.verify) return result;
 
   result.readBack = ReadSnapshot(link, registers, progress, stop);
-  result.verification = result.readBack->Complete() ? Verification::Compare(registers.sent, result.readBack->table)
-                                                    : Verification{Verification::Outcome::kUnreadable, {}};
+  if (result.readBack->Complete()) {
+    result.verification = Verification::Compare(registers.sent, result.readBack->table);
+  } else {
+    // The user's own stop is no fault of the board.
+    result.verification.outcome =
+        result.readBack->read.cancelled ? Verification::Outcome::kInterrupted : Verification::Outcome::kUnreadable;
+  }
   return result;
+}
+
+WriteRecord CheckedWriteResult::Record(const RegisterSet& registers, const std::string& port) const {
+  WriteRecord record;
+  if (backup && backup->Complete()) {
+    record.before = backup->table;
+    record.beforeParameterSet = backup->parameterSet;
+  }
+  record.sent = registers.sent;
+  record.registersWritten = write.registersWritten;
+  record.parameterSet = readBack && readBack->Complete() ? readBack->parameterSet : registers.parameterSet;
+  record.verification = verification;
+  record.port = port;
+  return record;
 }
 
 }  // namespace vodaraded

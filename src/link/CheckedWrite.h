@@ -33,11 +33,16 @@ struct CheckedWriteResult {
   std::optional<BoardSnapshot> backup;  // when a backup was asked for and a write was due
   WriteResult write;
   std::optional<BoardSnapshot> readBack;  // when a check was asked for and the write completed
-  Verification verification;              // kNotChecked unless the write was read back
+  // kNotChecked unless the write was read back; kInterrupted when the
+  // write or the read-back was stopped.
+  Verification verification;
 
   bool Cancelled() const {
     return write.cancelled || (backup && backup->read.cancelled) || (readBack && readBack->read.cancelled);
   }
+  // What the write did, for the history: `registers` as the write left
+  // them, `port` where it went.
+  WriteRecord Record(const RegisterSet& registers, const std::string& port) const;
 };
 
 // A write of the working table with a read of the board before it and a

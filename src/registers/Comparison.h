@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,25 @@ struct Verification {
     kNotChecked,  // no read-back was asked for
     kVerified,    // the board holds every register as sent
     kDiffers,     // some registers did not take
-    kUnreadable,  // the read-back was incomplete, so nothing is known
+    kUnreadable,   // the read-back was incomplete, so nothing is known
+    kInterrupted,  // the write or its read-back was stopped before the check
   };
   Outcome outcome = Outcome::kNotChecked;
   std::vector<Mismatch> mismatches;  // with kDiffers, in register order
 
   static Verification Compare(const RegisterTable& sent, const RegisterTable& read);
   bool operator==(const Verification&) const = default;
+};
+
+// What a write did, as the history keeps it.
+struct WriteRecord {
+  std::optional<RegisterTable> before;  // the board read just before, when that read was whole
+  int beforeParameterSet = 1;
+  RegisterTable sent;                   // the sent table after the write
+  int registersWritten = 0;             // from register 1 on
+  int parameterSet = 1;                 // as read back, else as the program last knew it
+  Verification verification;
+  std::string port;
 };
 
 }  // namespace vodaraded

@@ -63,13 +63,7 @@ struct WriteOutcome {
 // The board as it was before the write, and what was sent with the outcome
 // of its check.
 void KeepWrite(const CheckedWriteResult& result, const RegisterSet& registers, const std::string& port, Keeping keep) {
-  if (const auto& backup = result.backup; backup && backup->Complete())
-    keep.history->Record(HistoryKind::kBeforeWrite, backup->table, {port, backup->parameterSet, {}}, *keep.errors);
-  if (!result.write.complete) return;
-  const bool readBack = result.readBack && result.readBack->Complete();
-  keep.history->Record(HistoryKind::kWrite, registers.sent,
-                       {port, readBack ? result.readBack->parameterSet : registers.parameterSet, result.verification},
-                       *keep.errors);
+  keep.history->RecordWrite(result.Record(registers, port), *keep.errors);
 }
 
 auto Writing(RegisterSet registers, CheckedWriteOptions checks, Keeping keep) {
@@ -361,6 +355,7 @@ void MainWindow::ReportWrite(const CheckedWriteResult& result) {
   const bool readBack = result.readBack && result.readBack->Complete();
   onBoard_ = readBack ? result.readBack->table : registers.sent;
   if (verification.outcome == Verification::Outcome::kVerified) notes << QStringLiteral("Ecriture verifiee");
+  if (verification.outcome == Verification::Outcome::kInterrupted) notes << QStringLiteral("Verification interrompue");
   if (verification.outcome == Verification::Outcome::kUnreadable)
     notes << QStringLiteral("Verification impossible : relecture incomplete, %1 registres sur %2")
                  .arg(result.readBack->read.registersReceived)
@@ -486,6 +481,8 @@ void MainWindow::ShowHistory() {
     QString kind = QString::fromLatin1(HistoryKindName(entry.kind));
     if (entry.kind == HistoryKind::kWrite)
       kind += QStringLiteral(", %1").arg(QString::fromLatin1(OutcomeName(entry.details.verification.outcome)));
+    if (entry.kind == HistoryKind::kWrite && entry.details.registersWritten < kRegisterCount)
+      kind += QStringLiteral(", %1/%2").arg(entry.details.registersWritten).arg(kRegisterCount);
     auto table = history_.Table(entry, quiet);
     std::optional<int> differing;
     if (table) differing = static_cast<int>(DifferingRegisters(working, *table).size());

@@ -423,10 +423,14 @@ TEST_F(CliTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(wanted, kWritten));
   auto now = BoardTable();
   for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(now.Get(n), (n <= kWritten ? wanted : before).Get(n)) << n;
-  // Only the read before it is kept.
+  // The read before it is kept, and the write as far as it went: what the
+  // board now holds.
   run = RunCli({"history"});
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_TRUE(Has(run.out, "\twrite\t/dev/ttyVIRTUAL\tparameter set 1\tinterrupted, 3 of 27 registers written\n"))
+      << run.out;
   EXPECT_TRUE(Has(run.out, "\tbefore write\t")) << run.out;
+  EXPECT_EQ(RunCli({"history", "show", "1"}).out, FormatChannelSet(now));
 }
 
 TEST_F(CliTest, InterruptedReadWritesNothing) {
@@ -476,7 +480,7 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
       {{"read", "-", "--json"}, "read --json prints JSON on stdout; name a FILE for the channel-set text"},
       {{"read", "--bogus"}, "The following argument was not expected: --bogus"},
       {{"history", "show", "0"}, "N: Value 0 not in range"},
-      {{"frobnicate"}, "vodaraded-cli: unknown command 'frobnicate' (commands: read, write, info, diff, ports)\n"},
+      {{"frobnicate"}, "vodaraded-cli: unknown command 'frobnicate' (commands: read, write, info, diff, ports, history)\n"},
   };
   for (const auto& c : usage) {
     run = RunCli(c.args);

@@ -216,6 +216,13 @@ TEST(ChannelSetFile, FailedSaveLeavesTheOldFile) {
   ::stat((dir / "keep.ivk").c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_NE(test::ReadFile(dir / "keep.ivk"), old);
+
+  // A new file gets what the umask leaves, as any program's would.
+  const mode_t mask = ::umask(027);
+  ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", changed, errors));
+  ::umask(mask);
+  ::stat((dir / "new.ivk").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 }  // namespace

@@ -160,5 +160,33 @@ TEST_F(CheckedWriteTest, AStopDuringTheBackupSendsNoRegister) {
   EXPECT_EQ(BoardTable(), onBoard);
 }
 
+// A stop in the write, or in the read-back after it, is the user's: the
+// outcome says interrupted, not that the board could not be read.
+TEST_F(CheckedWriteTest, AStopAfterTheBackupIsAnInterruptionNotAFault) {
+  struct Case {
+    const char* name;
+    int stopAt;  // the progress count, counted over the three phases
+    int written;
+  };
+  for (const Case& c : {Case{"in the write", 27 + 5, 5}, Case{"in the read-back", 27 + 27 + 4, 27}}) {
+    SCOPED_TRACE(c.name);
+    int progressed = 0;
+    std::stop_source stop;
+    auto result = CheckedWrite(
+        link, registers, {}, [&](int) {
+          if (++progressed == c.stopAt) stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_TRUE(result.Cancelled());
+    EXPECT_EQ(result.write.registersWritten, c.written);
+    EXPECT_EQ(result.verification.outcome, Outcome::kInterrupted);
+    const WriteRecord record = result.Record(registers, "/dev/ttyX");
+    EXPECT_EQ(record.registersWritten, c.written);
+    ASSERT_TRUE(record.before);
+    EXPECT_EQ(*record.before, result.backup->table);
+    registers = before;
+  }
+}
+
 }  // namespace
 }  // namespace vodaraded
