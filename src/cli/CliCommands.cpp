@@ -49,8 +49,7 @@ bool ReadBoard(const Board& board, RegisterSet& registers, CliOutput& out) {
   }
   if (result.sendFailed) return false;
   if (!result.complete) {
-    out.Fail("the board gave no complete answer (" + std::to_string(result.registersReceived) + " of " +
-             std::to_string(kRegisterCount) + " registers); nothing was read");
+    out.Fail("the board gave no complete answer (" + RegisterCount(result.registersReceived) + "); nothing was read");
     return false;
   }
   return true;

@@ -10,8 +10,6 @@ namespace {
 
 using Outcome = Verification::Outcome;
 
-std::string Count(int registers) { return std::to_string(registers) + " of " + std::to_string(kRegisterCount) + " registers"; }
-
 }  // namespace
 
 void AddWriteChecks(CLI::App& write, WriteChecks& checks) {
@@ -30,20 +28,20 @@ bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteCh
   history.RecordWrite(result.Record(registers, link.Device()), out);
   if (const auto& backup = result.backup; backup && !backup->Complete() && !backup->read.sendFailed &&
                                           !backup->read.cancelled) {
-    out.Fail("the read before the write was incomplete (" + Count(backup->read.registersReceived) + "); wrote all the same");
+    out.Fail("the read before the write was incomplete (" + RegisterCount(backup->read.registersReceived) + "); wrote all the same");
   }
   if (!result.write.complete) {
     out.Fail(std::string(result.Cancelled() ? "interrupted; " : "") + "the write stopped after " +
-             Count(result.write.registersWritten));
+             RegisterCount(result.write.registersWritten));
     return false;
   }
   const Verification& verification = result.verification;
   if (result.Cancelled()) {
-    out.Fail("interrupted; the write went out whole (" + Count(kRegisterCount) + ") but was not read back");
+    out.Fail("interrupted; the write went out whole (" + RegisterCount(kRegisterCount) + ") but was not read back");
     return false;
   }
   if (verification.outcome == Outcome::kUnreadable) {
-    out.Fail("the board could not be read back (" + Count(result.readBack->read.registersReceived) + "); the write is not verified");
+    out.Fail("the board could not be read back (" + RegisterCount(result.readBack->read.registersReceived) + "); the write is not verified");
     return false;
   }
   std::string listing;
@@ -86,7 +84,7 @@ bool RunHistory(const HistoryCommand& command, const History& history, CliOutput
       std::vector<int> numbers;
       for (const auto& mismatch : verification.mismatches) numbers.push_back(mismatch.number);
       if (!numbers.empty()) line += ": registers " + RegisterList(numbers);
-      if (entry.details.registersWritten < kRegisterCount) line += ", " + Count(entry.details.registersWritten) + " written";
+      if (entry.details.registersWritten < kRegisterCount) line += ", " + RegisterCount(entry.details.registersWritten) + " written";
     }
     listing += line + "\n";
   }

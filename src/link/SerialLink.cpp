@@ -47,9 +47,6 @@ bool SerialLink::OpenPort(const std::string& device) {
   DiscardInput();
   switch (result.stage) {
     case BytePort::OpenStage::kOpened:
-      // The default timer slack (50 us) would stretch every short poll wait
-      // by a fifth; the budgets assume the wait as asked.
-      (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
       return true;
     case BytePort::OpenStage::kOpenFailed:
       errors_->ShowError("incapable d'ouvrir le port serie Com1", "Erreur", OpenFailureDetail(device, result.error));
@@ -86,6 +83,11 @@ void SerialLink::DiscardInput() {
 }
 
 void SerialLink::PollLine(PollWait wait) {
+  // The default timer slack (50 us) would stretch every short poll wait by
+  // a fifth; the budgets assume the wait as asked. The slack belongs to the
+  // thread, and polls run on whichever thread runs the sequence.
+  static thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+  (void)slackSet;
   if (receiver_.lineReady) return;
   bool waited = wait == PollWait::kNone;
   for (;;) {

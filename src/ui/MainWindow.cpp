@@ -304,8 +304,7 @@ void MainWindow::ReadPicConfig() {
 void MainWindow::ReportIncompleteRead(const ReadResult& result, const std::string& consequence) {
   if (result.sendFailed) return;  // the link has said why
   services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
-                             std::to_string(result.registersReceived) + " of " + std::to_string(kRegisterCount) +
-                                 " registers received; " + consequence);
+                             RegisterCount(result.registersReceived) + " received; " + consequence);
 }
 
 void MainWindow::WritePicConfig() {
@@ -330,9 +329,8 @@ void MainWindow::WritePicConfig() {
     ReportWrite(result);
     if (result.Cancelled() && !result.write.complete && !Closing()) {
       services_.errors.ShowError("ecriture interrompue", "Erreur",
-                                 std::to_string(result.write.registersWritten) + " of " +
-                                     std::to_string(kRegisterCount) +
-                                     " registers written; the board keeps its old values for the others");
+                                 RegisterCount(result.write.registersWritten) +
+                                     " written; the board keeps its old values for the others");
     }
   });
 }

@@ -38,15 +38,16 @@ class HotPlugTest : public ::testing::Test {
   std::size_t Messages() const { return errors.messages.size(); }
 
   test::HoldPoint hold;  // outlives the window, which may wait for a worker passing it
-  test::VirtualBoard board;
-  RegisterSet registers;
-  test::RecordingSink errors;
-  SerialLink link{errors, board.port, board.clock};
-  test::CountingIdle idle;
-  test::GivenFiles files;
   test::FakeDevices devices;
   test::FakePortMonitor monitor;
-  MainWindow window{{registers, link, errors, idle, files}};
+  test::WindowOnVirtualBoard rig;
+  test::VirtualBoard& board = rig.board;
+  RegisterSet& registers = rig.registers;
+  test::RecordingSink& errors = rig.errors;
+  SerialLink& link = rig.link;
+  test::CountingIdle& idle = rig.idle;
+  test::GivenFiles& files = rig.files;
+  MainWindow& window = rig.window;
   const PortEntry a1 = Adapter("/dev/ttyUSB0", "A1");
 };
 

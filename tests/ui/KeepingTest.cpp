@@ -91,13 +91,14 @@ class KeepingTest : public ::testing::Test {
   }
 
   PrivateFolders folders;
-  test::VirtualBoard board;
-  RegisterSet registers;
-  test::RecordingSink errors;
-  SerialLink link{errors, board.port, board.clock};
-  test::CountingIdle idle;
-  test::GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
+  test::WindowOnVirtualBoard rig;
+  test::VirtualBoard& board = rig.board;
+  RegisterSet& registers = rig.registers;
+  test::RecordingSink& errors = rig.errors;
+  SerialLink& link = rig.link;
+  test::CountingIdle& idle = rig.idle;
+  test::GivenFiles& files = rig.files;
+  MainWindow& window = rig.window;
 };
 
 TEST_F(KeepingTest, EveryKindOfChangeIsOneStepBackAndForth) {
