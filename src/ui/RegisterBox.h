@@ -24,6 +24,8 @@ class RegisterBox : public QLineEdit {
   // bold digits, with the value last written in the tooltip.
   void SetAgreesWithSent(bool agrees, int lastWritten);
   void SetSpinnerWidth(int width);
+  // True while a spinner button is held down and steps the value on.
+  bool SpinnerHeld() const { return held_ != 0; }
   QRect UpButtonRect() const;
   QRect DownButtonRect() const;
 

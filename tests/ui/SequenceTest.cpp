@@ -349,8 +349,10 @@ TEST_F(SequenceTest, AHeldSpinnerStopsWhenThePanelIsDisabled) {
   box->setText(QStringLiteral("10"));
   QTest::mousePress(box, Qt::LeftButton, {}, box->UpButtonRect().center());
   EXPECT_EQ(box->text(), QStringLiteral("11"));
+  EXPECT_TRUE(box->SpinnerHeld());
+  // The release never comes to a disabled box: the hold ends without it.
   window.Panel()->setEnabled(false);
-  QTest::qWait(700);
+  EXPECT_FALSE(box->SpinnerHeld());
   window.Panel()->setEnabled(true);
   EXPECT_EQ(box->text(), QStringLiteral("11"));
 }
