@@ -46,7 +46,7 @@ bool RunCheckedWrite(SerialLink& link, const RegisterTable& table, const WriteCh
   }
   std::string listing;
   for (const auto& mismatch : verification.mismatches) listing += DescribeMismatch(mismatch) + "\n";
-  if (!out.Print(listing)) return false;
+  if (!listing.empty() && !out.Print(listing)) return false;
   if (verification.outcome == Outcome::kDiffers)
     out.Fail("the board differs from the file in " + std::to_string(verification.mismatches.size()) + " registers");
   return verification.outcome != Outcome::kDiffers;

@@ -537,6 +537,15 @@ TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Load(dir / "saved.ivk"), FormatChannelSet(BoardTable()));
   EXPECT_EQ(board.port.Written(), "L");
+
+  // Nor does a write the board took whole: it has nothing to print.
+  RegisterTable wanted = BoardTable();
+  wanted.Set(1, 17);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()}, ClosedOutput());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(BoardTable(), wanted);
 }
 
 TEST_F(CliTest, FailedWritesOnStdoutSayWhy) {
