@@ -41,7 +41,7 @@ void ExpectEveryControlNamed(QWidget* window) {
   });
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public ::testing::Test, protected test::WindowOnVirtualBoard {
  protected:
   AccessibilityTest() {
     window.show();
@@ -83,14 +83,6 @@ class AccessibilityTest : public ::testing::Test {
     EXPECT_TRUE(test::WaitForSequence(window));
   }
 
-  test::WindowOnVirtualBoard rig;
-  test::VirtualBoard& board = rig.board;
-  RegisterSet& registers = rig.registers;
-  test::RecordingSink& errors = rig.errors;
-  SerialLink& link = rig.link;
-  test::CountingIdle& idle = rig.idle;
-  test::GivenFiles& files = rig.files;
-  MainWindow& window = rig.window;
 };
 
 TEST_F(AccessibilityTest, EveryBoxIsASpinButtonNamedByItsCaptions) {

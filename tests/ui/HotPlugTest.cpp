@@ -21,7 +21,15 @@ namespace {
 using test::Adapter;
 using test::AdapterTty;
 
-class HotPlugTest : public ::testing::Test {
+// What must outlive the window: it may wait for a worker passing the hold
+// point, and it listens to the devices and their monitor.
+struct HotPlugParts {
+  test::HoldPoint hold;
+  test::FakeDevices devices;
+  test::FakePortMonitor monitor;
+};
+
+class HotPlugTest : public ::testing::Test, protected HotPlugParts, protected test::WindowOnVirtualBoard {
  protected:
   HotPlugTest() {
     window.WatchPorts(devices, &monitor, kAdapterSettle);
@@ -37,17 +45,6 @@ class HotPlugTest : public ::testing::Test {
   static constexpr std::chrono::milliseconds kAdapterSettle{20};
   std::size_t Messages() const { return errors.messages.size(); }
 
-  test::HoldPoint hold;  // outlives the window, which may wait for a worker passing it
-  test::FakeDevices devices;
-  test::FakePortMonitor monitor;
-  test::WindowOnVirtualBoard rig;
-  test::VirtualBoard& board = rig.board;
-  RegisterSet& registers = rig.registers;
-  test::RecordingSink& errors = rig.errors;
-  SerialLink& link = rig.link;
-  test::CountingIdle& idle = rig.idle;
-  test::GivenFiles& files = rig.files;
-  MainWindow& window = rig.window;
   const PortEntry a1 = Adapter("/dev/ttyUSB0", "A1");
 };
 

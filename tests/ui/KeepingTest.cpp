@@ -46,7 +46,13 @@ RegisterTable BoardValues() {
   return table;
 }
 
-class KeepingTest : public ::testing::Test {
+// The private data and settings folders come before the window, which
+// reads its settings when it is made.
+struct KeptFolders {
+  PrivateFolders folders;
+};
+
+class KeepingTest : public ::testing::Test, protected KeptFolders, protected test::WindowOnVirtualBoard {
  protected:
   KeepingTest() {
     for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, BoardValues().Get(n));
@@ -90,15 +96,6 @@ class KeepingTest : public ::testing::Test {
     return rows;
   }
 
-  PrivateFolders folders;
-  test::WindowOnVirtualBoard rig;
-  test::VirtualBoard& board = rig.board;
-  RegisterSet& registers = rig.registers;
-  test::RecordingSink& errors = rig.errors;
-  SerialLink& link = rig.link;
-  test::CountingIdle& idle = rig.idle;
-  test::GivenFiles& files = rig.files;
-  MainWindow& window = rig.window;
 };
 
 TEST_F(KeepingTest, EveryKindOfChangeIsOneStepBackAndForth) {

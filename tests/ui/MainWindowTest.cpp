@@ -29,7 +29,7 @@ const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
 
 QColor TextColour(RegisterBox* box) { return box->palette().color(QPalette::Text); }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected test::WindowOnVirtualBoard {
  protected:
   MainWindowTest() {
     window.show();
@@ -53,14 +53,6 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // The board in virtual time: its answers take no real time at all.
-  test::WindowOnVirtualBoard rig;
-  test::VirtualBoard& board = rig.board;
-  RegisterSet& registers = rig.registers;
-  RecordingSink& errors = rig.errors;
-  SerialLink& link = rig.link;
-  CountingIdle& idle = rig.idle;
-  GivenFiles& files = rig.files;
-  MainWindow& window = rig.window;
   test::TempDir dir;
   const std::string device = "/dev/ttyVIRTUAL";
 };

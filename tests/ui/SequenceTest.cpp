@@ -32,7 +32,13 @@ const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
 // The fixed pauses of one register's write; the first follows its "M".
 constexpr int kSleepsPerRegister = 4;
 
-class SequenceTest : public ::testing::Test {
+// The hold point outlives the window, which may wait for a worker passing
+// it.
+struct HeldWorker {
+  test::HoldPoint hold;
+};
+
+class SequenceTest : public ::testing::Test, protected HeldWorker, protected test::WindowOnVirtualBoard {
  protected:
   SequenceTest() {
     window.show();
@@ -63,13 +69,6 @@ class SequenceTest : public ::testing::Test {
   ProgressWindow* Progress() const { return window.findChild<ProgressWindow*>(); }
   QColor TextColour(int boxId) const { return window.Panel()->Box(boxId)->palette().color(QPalette::Text); }
 
-  test::HoldPoint hold;  // outlives the window, which may wait for a worker passing it
-  test::WindowOnVirtualBoard rig;
-  test::VirtualBoard& board = rig.board;
-  RegisterSet& registers = rig.registers;
-  test::RecordingSink& errors = rig.errors;
-  SerialLink& link = rig.link;
-  MainWindow& window = rig.window;
 };
 
 TEST_F(SequenceTest, CancelledReadChangesNothing) {
@@ -308,7 +307,7 @@ TEST_F(SequenceTest, ClosingDuringAReadAsksAboutTheEditsAsTheyWere) {
   for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(n + 30));
   QTest::keyClicks(window.Panel()->Box(1003), "5");
   const RegisterTable edited = registers.working;
-  rig.files.next = QString::fromStdString((dir / "kept.ivk").string());
+  files.next = QString::fromStdString((dir / "kept.ivk").string());
   StartHeld(ids::kReadButton, 40);
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [] {

@@ -22,7 +22,7 @@ namespace {
 
 using test::CountingIdle;
 
-class ToolsMenuTest : public ::testing::Test {
+class ToolsMenuTest : public ::testing::Test, protected test::WindowOnVirtualBoard {
  protected:
   ToolsMenuTest() {
     window.show();
@@ -35,13 +35,6 @@ class ToolsMenuTest : public ::testing::Test {
   }
   static void Click(QDialog* dialog, int id) { QTest::mouseClick(FindControl<QPushButton>(dialog, id), Qt::LeftButton); }
 
-  test::VirtualBoard board;
-  RegisterSet registers;
-  test::RecordingSink errors;
-  SerialLink link{errors, board.port, board.clock};
-  CountingIdle idle;
-  test::GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
 };
 
 TEST_F(ToolsMenuTest, OptionsSwitchTheKeepAwakeRepaints) {
