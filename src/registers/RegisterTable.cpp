@@ -10,6 +10,22 @@ void CopyBulk(const RegisterTable& from, RegisterTable& to) {
   std::copy_n(from.values.begin(), kBulkCopySlots, to.values.begin());
 }
 
+RegisterMask AllRegisters() { return RegisterMask{}.set().reset(0); }
+
+RegisterMask MaskOf(const std::vector<int>& numbers) {
+  RegisterMask mask;
+  for (int n : numbers)
+    if (n >= 1 && n <= kRegisterCount) mask.set(static_cast<std::size_t>(n));
+  return mask;
+}
+
+std::vector<int> NumbersIn(const RegisterMask& mask) {
+  std::vector<int> numbers;
+  for (int n = 1; n <= kRegisterCount; ++n)
+    if (mask.test(static_cast<std::size_t>(n))) numbers.push_back(n);
+  return numbers;
+}
+
 namespace {
 
 constexpr int kNoBox = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,6 +35,15 @@ struct RegisterTable {
 
 // Copies values 0..29.
 void CopyBulk(const RegisterTable& from, RegisterTable& to);
+
+// A choice among registers 1..27: bit n stands for register n, bit 0 is
+// never set.
+using RegisterMask = std::bitset<kRegisterCount + 1>;
+RegisterMask AllRegisters();
+// Numbers outside 1..27 choose nothing.
+RegisterMask MaskOf(const std::vector<int>& numbers);
+// The chosen register numbers, in ascending order.
+std::vector<int> NumbersIn(const RegisterMask& mask);
 
 // The program's register state: what the panel edits, what was last sent to
 // the board, what the last read brought, and the active parameter set.

@@ -72,5 +72,13 @@ TEST(RegisterTable, VoltageCaption) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(BatteryVolts(1)), 0x3E5E9BD4u);
 }
 
+TEST(RegisterMask, ChoosesOnlyRegistersOneToTwentySeven) {
+  EXPECT_EQ(AllRegisters().count(), 27u);
+  EXPECT_FALSE(AllRegisters().test(0));
+  const RegisterMask chosen = MaskOf({0, 3, 27, 28, -1, 3});
+  EXPECT_EQ(NumbersIn(chosen), (std::vector<int>{3, 27}));
+  EXPECT_EQ(NumbersIn(AllRegisters()).size(), 27u);
+}
+
 }  // namespace
 }  // namespace vodaraded
