@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "link/BoardCommands.h"
-#include "link/CheckedWrite.h"
+#include "session/BoardSequences.h"
 #include "simulator/SimulatedBoard.h"
 
 namespace {
@@ -14,9 +14,10 @@ namespace {
 using namespace vodaraded;
 using Seconds = std::chrono::duration<double>;
 
-struct PrintingSink final : ErrorSink {
-  void ShowError(const std::string& text, const std::string&, const std::string& detail) override {
-    std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
+struct PrintingSink final : LinkSink {
+  void Report(const LinkFailure& failure) override {
+    std::fprintf(stderr, "link failure %d: %s: %s\n", static_cast<int>(failure.message), failure.device.c_str(),
+                 failure.error.message().c_str());
   }
 };
 
@@ -67,9 +68,11 @@ int main() {
     if (!complete) return 1;
     // With the read before and the read-back after, as the tools write.
     for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 13 + i) % 199 - 99);
+    WriteRequest request{registers.working, registers.sent, registers.parameterSet, AllRegisters(), {}};
+    request.options.sendEvery = true;
     Timing checked = Time([&] {
-      auto result = CheckedWrite(link, registers, {});
-      complete = result.backup->Complete() && result.verification.outcome == Verification::Outcome::kVerified;
+      auto result = CheckedWrite(link, request);
+      complete = result.before->Complete() && result.verification.outcome == Verification::Outcome::kVerified;
     });
     if (!complete) return 1;
     readWall += read.wall;

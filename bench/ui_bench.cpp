@@ -25,10 +25,10 @@ using namespace vodaraded;
 
 // The read that gets no answer ends with its one message; any other is
 // printed.
-struct CheckingSink final : ErrorSink {
-  void ShowError(const std::string& text, const std::string&, const std::string& detail) override {
-    if (expectNoAnswer && text == "pas de reponse complete de la carte") return;
-    std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
+struct CheckingSink final : MessageSink {
+  void Show(const QString&, const QString& text, const QString& detail) override {
+    if (expectNoAnswer && text == QStringLiteral("pas de reponse complete de la carte")) return;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(detail));
     ++unexpected;
   }
   bool expectNoAnswer = false;
@@ -83,11 +83,15 @@ int main(int argc, char** argv) {
   constexpr int kRuns = 3;
 
   CheckingSink errors;
-  SerialLink link(errors);
+  Messages messages(errors);
+  SerialLink link(messages);
   NoIdleTimer idle;
   QtFileChooser files;
-  RegisterSet registers;
-  MainWindow window({registers, link, errors, idle, files});
+  History history(History::DefaultFolder());
+  BoardSession session(history);
+  MainWindow window({session, link, messages, idle, files});
+  // Every register goes out, as the figures are set against a whole write.
+  session.options.sendEvery = true;
   window.show();
 
   SimulatedBoard board;
@@ -95,7 +99,9 @@ int main(int argc, char** argv) {
   const auto behaviour = SimulatedBoard::Behaviour{};
   double readTime = 0, wireTime = 0, writeTime = 0, writeGap = 0, readGap = 0;
   for (int i = 0; i < kRuns; ++i) {
-    for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 13 + i) % 199 - 99);
+    RegisterTable values = session.Working();
+    for (int n = 1; n <= kRegisterCount; ++n) values.Set(n, (n * 13 + i) % 199 - 99);
+    session.SetWorking(values);
     window.Panel()->RefreshPanel();
     Run write = Measure(window, ids::kWriteButton);
     writeTime += write.seconds / kRuns;

@@ -5,11 +5,13 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/CliWords.h"
 #include "files/ChannelSetFile.h"
+#include "files/FileAccess.h"
 #include "files/StandardStreams.h"
-#include "link/BoardCommands.h"
 #include "link/PortListing.h"
 #include "registers/Comparison.h"
+#include "session/BoardSession.h"
 
 #ifndef VODARADED_VERSION
 #define VODARADED_VERSION "0"
@@ -41,69 +43,30 @@ struct Board {
   std::stop_token stop;
 };
 
-bool ReadBoard(const Board& board, RegisterSet& registers, CliOutput& out) {
-  auto result = ReadConfiguration(board.link, registers, {}, board.stop);
-  if (result.cancelled) {
-    out.Fail("interrupted; nothing was read");
-    return false;
-  }
-  if (result.sendFailed) return false;
-  if (!result.complete) {
-    out.Fail("the board gave no complete answer (" + RegisterCount(result.registersReceived) + "); nothing was read");
-    return false;
-  }
-  return true;
-}
+std::string DisplayName(const std::string& file) { return file == kStandardStream ? kStandardInputName : VisibleText(file); }
 
-std::string DisplayName(const std::string& file) { return file == kStandardStream ? kStandardInputName : file; }
-
-struct LoadedFile {
-  RegisterTable table;
-  LoadResult result;
-};
-
-// Loads a file, or standard input for "-", for writing or comparing; every
+// Reads a file, or standard input for "-", for writing or comparing; every
 // register must be in it.
-std::optional<LoadedFile> LoadComplete(const std::string& file, CliContext& context, CliOutput& out) {
-  LoadedFile loaded;
+std::optional<FileOutcome> LoadComplete(const std::string& file, CliContext& context, CliOutput& out) {
+  FileOutcome loaded;
+  loaded.path = file;
   if (file == kStandardStream) {
     TextRead input;
     input.opened = true;
     input.error = context.ReadInput(input.text);
-    loaded.result = LoadChannelSetText(input, kStandardInputName, loaded.table, out);
+    loaded.load = LoadChannelSetText(input, loaded.table);
   } else {
-    loaded.result = LoadChannelSet(file, loaded.table, out);
+    loaded.load = LoadChannelSet(file, loaded.table);
   }
-  if (loaded.result.status == LoadResult::Status::kFailed) return std::nullopt;
-  if (loaded.result.status == LoadResult::Status::kNotChannelSet) {
-    out.Fail(FailureDetail(DisplayName(file), loaded.result.error));
+  if (!loaded.Loaded()) {
+    out.Fail(cli::FileFailureText(DisplayName(file), loaded.load));
     return std::nullopt;
   }
-  if (auto missing = loaded.result.Missing(); !missing.empty()) {
-    out.Fail(FailureDetail(DisplayName(file), "registers missing from the file: " + RegisterList(missing)));
+  if (auto missing = loaded.load.Missing(); !missing.empty()) {
+    out.Fail(cli::MissingRegistersText(DisplayName(file), missing));
     return std::nullopt;
   }
   return loaded;
-}
-
-// The file to write, checked before the port is touched: a flight
-// controller must not get half a configuration, nor a value that only the
-// file format's eight-bit wrap brought into range.
-std::optional<RegisterTable> LoadWritable(const std::string& file, CliContext& context, CliOutput& out) {
-  auto loaded = LoadComplete(file, context, out);
-  if (!loaded) return std::nullopt;
-  auto outside = loaded->result.WrittenOutside(kLowestWritable, kHighestWritable);
-  if (!outside.empty()) {
-    std::string list;
-    for (int n : outside)
-      list += (list.empty() ? "" : ", ") + std::to_string(n) + " (" +
-              std::to_string(loaded->result.written[static_cast<std::size_t>(n)]) + ")";
-    out.Fail(FailureDetail(DisplayName(file), "values outside " + std::to_string(kLowestWritable) + ".." +
-                                               std::to_string(kHighestWritable) + " in registers " + list +
-                                               "; nothing was sent"));
-    return std::nullopt;
-  }
-  return loaded->table;
 }
 
 Json RegisterJson(int n) { return {{"number", n}, {"label", InfoForRegister(n).label}}; }
@@ -125,20 +88,44 @@ Json PortJson(const PortEntry& port) {
           {"maker", port.maker},         {"product", port.product},         {"serial", port.serial}};
 }
 
-int RunRead(const Board& board, const std::string& file, bool json, History& history, CliOutput& out) {
-  RegisterSet registers;
-  registers.ApplyDefaults();
-  if (!ReadBoard(board, registers, out)) return kExitFailed;
-  KeepRead(board.link, registers, history, out);
+int RunRead(const Board& board, BoardSession& session, const std::string& file, bool json, CliOutput& out) {
+  const ReadOutcome read = session.ReadBoard(false)(board.link, board.stop, {});
+  if (!read.Complete()) {
+    if (auto text = cli::ReadFailureText(read); !text.empty()) out.Fail(text);
+    return kExitFailed;
+  }
+  session.TakeRead(read);
+  const RegisterSet& registers = session.Registers();
   bool toFile = !file.empty() && file != kStandardStream;
-  if (toFile && !SaveChannelSet(file, registers.working, out)) return kExitFailed;
-  if (json) return PrintJson(out, ReadJson(registers)) ? kExitOk : kExitFailed;
-  if (!toFile) return out.Print(FormatChannelSet(registers.working)) ? kExitOk : kExitFailed;
-  return kExitOk;
+  int status = kExitOk;
+  if (toFile) {
+    if (auto error = session.SaveFile(file)) {
+      out.Fail(cli::SaveFailureText(VisibleText(file), error));
+      status = kExitFailed;
+    }
+  }
+  if (status == kExitOk && json && !PrintJson(out, ReadJson(registers))) status = kExitFailed;
+  if (status == kExitOk && !json && !toFile && !out.Print(FormatChannelSet(registers.working))) status = kExitFailed;
+  // The answer is out first; keeping it may take a moment.
+  if (auto trouble = session.Keep(read)) out.Fail(cli::HistoryTroubleText(*trouble));
+  return status;
 }
 
-int RunInfo(const Board& board, bool json, CliOutput& out) {
-  auto info = QueryFirmwareInfo(board.link, board.stop);
+int RunWrite(const Board& board, BoardSession& session, const FileOutcome& file, const WriteChecks& checks,
+             CliOutput& out) {
+  session.TakeFile(file);
+  session.options.backup = !checks.noBackup;
+  session.options.verify = !checks.noVerify;
+  const WriteOutcome write = session.PlanWrite(EnteredValuesOf(file.load, file.table)).sequence(board.link, board.stop, {});
+  session.TakeWrite(write);
+  const cli::WriteReport report = cli::ReportWrite(write);
+  bool printed = report.listing.empty() || out.Print(report.listing);
+  for (const auto& note : report.notes) out.Fail(note);
+  return report.succeeded && printed ? kExitOk : kExitFailed;
+}
+
+int RunInfo(const Board& board, const BoardSession& session, bool json, CliOutput& out) {
+  auto info = session.QueryFirmware()(board.link, board.stop, {});
   if (info.cancelled) {
     out.Fail("interrupted");
     return kExitFailed;
@@ -164,14 +151,13 @@ int RunDiff(const std::string& fileA, const std::string& fileB, bool json, CliCo
   if (!a || !b) return kExitTrouble;
   Json differences = Json::array();
   std::string text;
-  for (int n = 1; n <= kRegisterCount; ++n) {
+  for (int n : DifferingRegisters(a->table, b->table)) {
     int was = a->table.Get(n), is = b->table.Get(n);
-    if (was == is) continue;
     Json entry = RegisterJson(n);
     entry["a"] = was;
     entry["b"] = is;
     differences.push_back(entry);
-    text += DescribeRegister(n) + ": " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
+    text += cli::RegisterName(n) + ": " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
   }
   bool printed = json ? PrintJson(out, Json{{"a", DisplayName(fileA)}, {"b", DisplayName(fileB)}, {"differences", differences}})
                       : text.empty() || out.Print(text);
@@ -233,7 +219,10 @@ CliCommandLine::CliCommandLine()
   write_->add_option("FILE", writeFile_,
                      "channel-set file that sets all " + std::to_string(kRegisterCount) + " registers (-: stdin)")
       ->required();
-  AddWriteChecks(*write_, checks_);
+  write_->add_flag("--no-backup", checks_.noBackup, "do not read the board into the history before writing");
+  auto* noVerify = write_->add_flag("--no-verify", checks_.noVerify, "do not read the board back after writing");
+  write_->add_flag("--verify", checks_.verify, "read the board back and list registers that differ (the default)")
+      ->excludes(noVerify);
   info_ = app_.add_subcommand("info", "show the firmware's description");
   diff_ = app_.add_subcommand("diff", "list the registers that differ between two files "
                                       "(exit 0 same, 1 differ, 2 trouble)");
@@ -275,25 +264,35 @@ int CliCommandLine::RunParsed(CliContext& context) {
   bool resultOnStdout = (read_->parsed() && (json_ || readFile_.empty() || readFile_ == kStandardStream)) ||
                         info_->parsed() || diff_->parsed() || ports_->parsed() || history_.Parsed();
   if (resultOnStdout && context.OutputClosedAtStart()) {
-    out.Fail(FailureDetail(kStandardOutputName, make_error_code(FileError::kClosedAtStart)) + "; nothing was done");
+    out.Fail(cli::Detail(kStandardOutputName, make_error_code(FileError::kClosedAtStart)) + "; nothing was done");
     return diff_->parsed() ? kExitTrouble : kExitFailed;
   }
   if (diff_->parsed()) return RunDiff(diffA_, diffB_, json_, context, out);
   if (ports_->parsed()) return RunPorts(json_, out);
   History history(context.HistoryFolder());
-  if (history_.Parsed()) return RunHistory(history_, history, out) ? kExitOk : kExitFailed;
+  BoardSession session(history);
+  if (history_.Parsed()) return RunHistory(history_, session, out) ? kExitOk : kExitFailed;
 
-  std::optional<RegisterTable> toWrite;
-  if (write_->parsed() && !(toWrite = LoadWritable(writeFile_, context, out))) return kExitFailed;
+  // The file to write is checked before the port is touched: a flight
+  // controller must not get half a configuration, nor a value that only the
+  // file format's eight-bit wrap brought into range.
+  std::optional<FileOutcome> toWrite;
+  if (write_->parsed()) {
+    if (!(toWrite = LoadComplete(writeFile_, context, out))) return kExitFailed;
+    const EnteredValues entered = EnteredValuesOf(toWrite->load, toWrite->table);
+    if (auto outside = RegistersOutOfRange(entered); !outside.empty()) {
+      out.Fail(cli::OutOfRangeText(DisplayName(writeFile_), outside, entered));
+      return kExitFailed;
+    }
+  }
 
   const std::stop_token stop = context.StopOnInterrupt();
   auto connection = context.OpenBoard({port_, simulate_}, out);
   if (!connection) return kExitFailed;
   const Board board{connection->Link(), stop};
-  if (read_->parsed()) return RunRead(board, readFile_, json_, history, out);
-  if (write_->parsed())
-    return RunCheckedWrite(board.link, *toWrite, checks_, history, out, board.stop) ? kExitOk : kExitFailed;
-  if (info_->parsed()) return RunInfo(board, json_, out);
+  if (read_->parsed()) return RunRead(board, session, readFile_, json_, out);
+  if (write_->parsed()) return RunWrite(board, session, *toWrite, checks_, out);
+  if (info_->parsed()) return RunInfo(board, session, json_, out);
   return kExitUsage;
 }
 

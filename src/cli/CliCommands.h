@@ -4,9 +4,17 @@
 #include <string>
 
 #include "cli/CliContext.h"
-#include "cli/TuneCommands.h"
+#include "cli/HistoryCommands.h"
 
 namespace vodaraded {
+
+// The checks around `write`: a read of the board before it, kept in the
+// history, and a read-back after it. Both are on unless switched off.
+struct WriteChecks {
+  bool noBackup = false;
+  bool noVerify = false;
+  bool verify = false;  // the default now; the flag is still taken
+};
 
 // vodaraded-cli's command line: the CLI11 app with its commands and
 // options, and the values they are bound to. One parses one command line.

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "link/SerialLink.h"
-#include "registers/ErrorSink.h"
+#include "link/LinkSink.h"
 
 namespace vodaraded {
 
@@ -48,10 +48,11 @@ class CliContext {
   // point; the token says when it did. Asked for once, just before the
   // board is opened: until then Ctrl+C ends the program as usual.
   virtual std::stop_token StopOnInterrupt() = 0;
-  // Opens a link to the chosen board. Failures, the link's own among them,
-  // are reported through `errors`, which outlives the connection; then
-  // nothing comes back.
-  virtual std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, ErrorSink& errors) = 0;
+  // Opens a link to the chosen board. The link reports its failures through
+  // `errors`, which outlives the connection; when it does not open, nothing
+  // comes back (a simulated board that cannot start is reported as a port
+  // that does not open).
+  virtual std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, LinkSink& errors) = 0;
 
   // Where the reads and writes are kept.
   virtual std::filesystem::path HistoryFolder() const = 0;

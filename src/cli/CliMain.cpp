@@ -22,7 +22,7 @@ namespace {
 // A termios port on a device, or on a simulated board inside this process.
 class ProcessConnection final : public BoardConnection {
  public:
-  explicit ProcessConnection(ErrorSink& errors) : link(errors) {}
+  explicit ProcessConnection(LinkSink& errors) : link(errors) {}
   SerialLink& Link() override { return link; }
 
   std::unique_ptr<SimulatedBoard> board;  // outlives the link on it
@@ -38,13 +38,13 @@ class ProcessContext final : public CliContext {
 
   std::stop_token StopOnInterrupt() override { return interrupt_.emplace().Token(); }
 
-  std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, ErrorSink& errors) override {
+  std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, LinkSink& errors) override {
     auto connection = std::make_unique<ProcessConnection>(errors);
     std::string device = choice.port;
     if (choice.simulate) {
       connection->board = std::make_unique<SimulatedBoard>();
       if (!connection->board->Started()) {
-        errors.ShowError("cannot start the simulated board: " + connection->board->Error(), "", "");
+        errors.Report({LinkMessage::kOpenFailed, "simulated board", connection->board->Failure()});
         return nullptr;
       }
       device = connection->board->DevicePath();

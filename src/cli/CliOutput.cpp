@@ -1,5 +1,6 @@
 #include "cli/CliOutput.h"
 
+#include "cli/CliWords.h"
 #include "files/FileAccess.h"
 #include "files/StandardStreams.h"
 
@@ -11,16 +12,12 @@ bool CliOutput::Print(const std::string& text) {
   const std::error_code error =
       context_.OutputClosedAtStart() ? make_error_code(FileError::kClosedAtStart) : context_.WriteOutput(text);
   if (error) {
-    Fail(FailureDetail(kStandardOutputName, error));
+    Fail(cli::Detail(kStandardOutputName, error));
     return false;
   }
   return true;
 }
 
-void CliOutput::ShowError(const std::string& text, const std::string&, const std::string& detail) {
-  std::string message = text;
-  message.erase(0, message.find_first_not_of(' '));
-  Fail(detail.empty() ? message : message + ": " + detail);
-}
+void CliOutput::Report(const LinkFailure& failure) { Fail(cli::LinkFailureText(failure)); }
 
 }  // namespace vodaraded

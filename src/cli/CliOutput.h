@@ -3,14 +3,14 @@
 #include <string>
 
 #include "cli/CliContext.h"
-#include "registers/ErrorSink.h"
+#include "link/LinkSink.h"
 
 namespace vodaraded {
 
 // What vodaraded-cli tells its user, through the run's context: results on
 // standard output, failures as lines "vodaraded-cli: reason" on standard
-// error, the core's failures among them.
-class CliOutput final : public ErrorSink {
+// error, the link's failures among them.
+class CliOutput final : public LinkSink {
  public:
   explicit CliOutput(CliContext& context) : context_(context) {}
 
@@ -20,7 +20,7 @@ class CliOutput final : public ErrorSink {
   // a failure like any other: it is said why, and false comes back.
   bool Print(const std::string& text);
 
-  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
+  void Report(const LinkFailure& failure) override;
 
  private:
   CliContext& context_;

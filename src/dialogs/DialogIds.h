@@ -21,6 +21,7 @@ inline constexpr int kPortPath = 1061;
 // Options kept between runs.
 inline constexpr int kBackupCheck = 1062;
 inline constexpr int kVerifyCheck = 1063;
+inline constexpr int kSendEveryCheck = 1064;
 // Compare and history dialogs.
 inline constexpr int kCompareTable = 1070;
 inline constexpr int kTakeValues = 1071;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QSettings>
 
 #include "dialogs/DialogIds.h"
 #include "dialogs/DialogTemplate.h"
@@ -11,31 +10,7 @@ namespace vodaraded {
 
 using detail::DialogTemplate;
 
-namespace {
-
-// ~/.config/vodaraded/vodaraded.conf
-QSettings Settings() { return QSettings(QStringLiteral("vodaraded"), QStringLiteral("vodaraded")); }
-
-const QString kBackupKey = QStringLiteral("write/backupBefore");
-const QString kVerifyKey = QStringLiteral("write/verifyAfter");
-
-}  // namespace
-
-Options LoadSavedOptions() {
-  const QSettings settings = Settings();
-  Options options;
-  options.backupBeforeWrite = settings.value(kBackupKey, options.backupBeforeWrite).toBool();
-  options.verifyAfterWrite = settings.value(kVerifyKey, options.verifyAfterWrite).toBool();
-  return options;
-}
-
-void SaveOptions(const Options& options) {
-  QSettings settings = Settings();
-  settings.setValue(kBackupKey, options.backupBeforeWrite);
-  settings.setValue(kVerifyKey, options.verifyAfterWrite);
-}
-
-OptionsDialog::OptionsDialog(const Options& options, QWidget* owner) : QDialog(owner) {
+OptionsDialog::OptionsDialog(const OptionChoices& options, QWidget* owner) : QDialog(owner) {
   const DialogTemplate form(*this, QStringLiteral("Dialog"), 140, 146);
 
   QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 44, 125, 50, 14);
@@ -52,10 +27,11 @@ OptionsDialog::OptionsDialog(const Options& options, QWidget* owner) : QDialog(o
   powerOff_ = check(QStringLiteral("Extinction du PPC"), ids::kPowerOffCheck, 40, options.allowPowerOff);
   backup_ = check(QStringLiteral("Backup before write"), ids::kBackupCheck, 60, options.backupBeforeWrite);
   verify_ = check(QStringLiteral("Verify after write"), ids::kVerifyCheck, 76, options.verifyAfterWrite);
+  sendEvery_ = check(QStringLiteral("Send every register"), ids::kSendEveryCheck, 92, options.sendEvery);
 }
 
-Options OptionsDialog::Chosen() const {
-  return {powerOff_->isChecked(), backup_->isChecked(), verify_->isChecked()};
+OptionChoices OptionsDialog::Chosen() const {
+  return {powerOff_->isChecked(), backup_->isChecked(), verify_->isChecked(), sendEvery_->isChecked()};
 }
 
 }  // namespace vodaraded

@@ -6,18 +6,14 @@ class QCheckBox;
 
 namespace vodaraded {
 
-// What the Options dialog sets.
-struct Options {
+// The choices the Options dialog offers, one check box each.
+struct OptionChoices {
   bool allowPowerOff = true;
   bool backupBeforeWrite = true;  // read the board before each write and keep it in the history
   bool verifyAfterWrite = true;   // read the board back after each write
-  bool operator==(const Options&) const = default;
+  bool sendEvery = false;         // send every register, not only those the board holds otherwise
+  bool operator==(const OptionChoices&) const = default;
 };
-
-// The checks around a write as last chosen, from the user's config folder;
-// the power-off option is not kept and starts on.
-Options LoadSavedOptions();
-void SaveOptions(const Options& options);
 
 // The program's options. Each click on a check box flips its option and
 // reports Changed() at once, so it takes effect while the dialog is still
@@ -25,8 +21,8 @@ void SaveOptions(const Options& options);
 class OptionsDialog : public QDialog {
   Q_OBJECT
  public:
-  OptionsDialog(const Options& options, QWidget* owner);
-  Options Chosen() const;
+  OptionsDialog(const OptionChoices& options, QWidget* owner);
+  OptionChoices Chosen() const;
 
  signals:
   void Changed();
@@ -35,6 +31,7 @@ class OptionsDialog : public QDialog {
   QCheckBox* powerOff_;
   QCheckBox* backup_;
   QCheckBox* verify_;
+  QCheckBox* sendEvery_;
 };
 
 }  // namespace vodaraded

@@ -8,22 +8,6 @@ namespace vodaraded {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr const char* kOpenFailed = "incapable d'ouvrir le fichier";
-constexpr const char* kReadFailed = "lecture impossible du fichier";
-constexpr const char* kWriteFailed = "ecriture impossible dans le fichier";
-constexpr const char* kCaption = "Erreur";
-
-LoadResult Failed(ErrorSink& errors, const char* text, const fs::path& name, std::error_code error) {
-  errors.ShowError(text, kCaption, FailureDetail(name, error));
-  LoadResult result;
-  result.error = error;
-  return result;
-}
-
-}  // namespace
-
 std::string FormatChannelSet(const RegisterTable& table) {
   std::string text = std::string(kChannelSetHeader) + "\n";
   for (int n = 1; n <= kRegisterCount; ++n)
@@ -31,10 +15,8 @@ std::string FormatChannelSet(const RegisterTable& table) {
   return text;
 }
 
-SaveResult SaveChannelSet(const fs::path& path, const RegisterTable& table, ErrorSink& errors) {
-  std::error_code error = WriteFileAtomically(path, FormatChannelSet(table));
-  if (error) errors.ShowError(kWriteFailed, kCaption, FailureDetail(path, error));
-  return {error};
+SaveResult SaveChannelSet(const fs::path& path, const RegisterTable& table) {
+  return {WriteFileAtomically(path, FormatChannelSet(table))};
 }
 
 std::vector<int> LoadResult::Missing() const {
@@ -83,13 +65,16 @@ LoadResult ParseChannelSet(const std::string& text, RegisterTable& table) {
   return result;
 }
 
-LoadResult LoadChannelSet(const fs::path& path, RegisterTable& table, ErrorSink& errors) {
-  return LoadChannelSetText(ReadFileText(path), path, table, errors);
+LoadResult LoadChannelSet(const fs::path& path, RegisterTable& table) {
+  return LoadChannelSetText(ReadFileText(path), table);
 }
 
-LoadResult LoadChannelSetText(const TextRead& read, const fs::path& name, RegisterTable& table, ErrorSink& errors) {
-  if (read.error) return Failed(errors, read.opened ? kReadFailed : kOpenFailed, name, read.error);
-  return ParseChannelSet(read.text, table);
+LoadResult LoadChannelSetText(const TextRead& read, RegisterTable& table) {
+  if (!read.error) return ParseChannelSet(read.text, table);
+  LoadResult result;
+  result.error = read.error;
+  result.opened = read.opened;
+  return result;
 }
 
 }  // namespace vodaraded

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "files/FileAccess.h"
-#include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
 
 namespace vodaraded {
@@ -26,15 +25,16 @@ struct SaveResult {
 // file beside the target first, which replaces the target only once it is
 // complete; a symbolic link keeps pointing at the new file, and the file
 // keeps its permissions. Only a regular file is replaced: a device, FIFO or
-// folder in its place, or a link to nothing, is refused. Reports a failure
-// through the sink.
-SaveResult SaveChannelSet(const std::filesystem::path& path, const RegisterTable& table, ErrorSink& errors);
+// folder in its place, or a link to nothing, is refused.
+SaveResult SaveChannelSet(const std::filesystem::path& path, const RegisterTable& table);
 
 struct LoadResult {
   enum class Status { kLoaded, kNotChannelSet, kFailed };
   Status status = Status::kFailed;
   // Why a load failed or found no channel set.
   std::error_code error;
+  // Whether a failed file could be opened: it failed then while being read.
+  bool opened = false;
   // Which registers 1..27 the file set, and the values as it wrote them,
   // before they took their low eight bits (index 0 unused).
   std::array<bool, kRegisterCount + 1> set{};
@@ -53,14 +53,11 @@ struct LoadResult {
 // changes nothing.
 LoadResult ParseChannelSet(const std::string& text, RegisterTable& table);
 
-// Reads the file into the table as above. Only a regular file is read. A
-// file that cannot be read changes nothing and is reported through the
-// sink; a text that is no channel set is left to the caller to report.
-LoadResult LoadChannelSet(const std::filesystem::path& path, RegisterTable& table, ErrorSink& errors);
+// Reads the file into the table as above. Only a regular file is read; a
+// file that cannot be read changes nothing.
+LoadResult LoadChannelSet(const std::filesystem::path& path, RegisterTable& table);
 
-// The same for a text read from elsewhere (standard input), reported
-// under `name` as a file's would be.
-LoadResult LoadChannelSetText(const TextRead& read, const std::filesystem::path& name, RegisterTable& table,
-                              ErrorSink& errors);
+// The same for a text read from elsewhere (standard input).
+LoadResult LoadChannelSetText(const TextRead& read, RegisterTable& table);
 
 }  // namespace vodaraded

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "registers/ErrorSink.h"
 
 namespace vodaraded {
+
+// The errno of a failed system call as an error code.
+inline std::error_code SystemError(int error) { return {error, std::system_category()}; }
 
 // A channel-set file is a few hundred bytes; anything far larger is not one.
 inline constexpr std::size_t kMaxFileSize = 1 << 20;

@@ -245,16 +245,6 @@ bool History::Record(HistoryKind kind, const RegisterTable& table, const History
   return true;
 }
 
-void History::RecordWrite(const WriteRecord& record, ErrorSink& errors) {
-  if (record.before) Record(HistoryKind::kBeforeWrite, *record.before, {record.port, record.beforeParameterSet, {}}, errors);
-  if (record.registersWritten <= 0) return;
-  RegisterTable board = record.sent;
-  if (record.before)
-    for (int n = record.registersWritten + 1; n <= kRegisterCount; ++n) board.Set(n, record.before->Get(n));
-  Record(HistoryKind::kWrite, board, {record.port, record.parameterSet, record.verification, record.registersWritten},
-         errors);
-}
-
 std::vector<HistoryEntry> History::Entries(ErrorSink& errors) const {
   if (folder_.empty()) return {};
   Index index = ReadIndex(folder_);
@@ -266,10 +256,11 @@ std::vector<HistoryEntry> History::Entries(ErrorSink& errors) const {
 std::optional<RegisterTable> History::Table(const HistoryEntry& entry, ErrorSink& errors) const {
   RegisterTable table;
   const fs::path path = folder_ / entry.file;
-  auto loaded = LoadChannelSet(path, table, errors);
+  auto loaded = LoadChannelSet(path, table);
   if (loaded.Loaded() && loaded.Missing().empty()) return table;
-  if (loaded.status != LoadResult::Status::kFailed)
-    errors.ShowError("fichier ivk invalide", "Erreur", path.string() + ": not every register is in it");
+  errors.ShowError("fichier ivk invalide", "Erreur",
+                   loaded.status == LoadResult::Status::kFailed ? FailureDetail(path.string(), loaded.error)
+                                                                : path.string() + ": not every register is in it");
   return std::nullopt;
 }
 

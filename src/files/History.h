@@ -59,12 +59,6 @@ class History {
   // through the sink the first time only: the history must never get in
   // the way of the board's work.
   bool Record(HistoryKind kind, const RegisterTable& table, const HistoryDetails& details, ErrorSink& errors);
-  // Keeps a write: the board before it, when that read was whole, as
-  // "before write"; then, once anything went out, the write. A write that
-  // stopped part-way is kept as the board holds it as far as known: the
-  // registers that went out, and for the others the board as read before
-  // (else what was last sent).
-  void RecordWrite(const WriteRecord& record, ErrorSink& errors);
 
   // Newest first. No folder or index yet is an empty history; an unreadable
   // or damaged index is reported.

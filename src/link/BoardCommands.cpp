@@ -93,6 +93,11 @@ std::vector<int> RegistersOutOfRange(const RegisterTable& table) {
 
 WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress,
                                std::stop_token stop) {
+  return WriteConfiguration(link, registers, AllRegisters(), progress, std::move(stop));
+}
+
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const RegisterMask& which,
+                               const Progress& progress, std::stop_token stop) {
   Clock& clock = link.Waits();
   WriteResult result;
   result.outOfRange = RegistersOutOfRange(registers.working);
@@ -106,7 +111,7 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const P
     link.ClearLineReady();
   };
 
-  for (int n = 1; n <= kRegisterCount; ++n) {
+  for (int n : NumbersIn(which)) {
     // Between registers is the one safe place to stop: the board never
     // gets half a command.
     if (stop.stop_requested()) {
@@ -126,14 +131,15 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const P
     if (!link.SendByte(digit(magnitude / 10)) || !link.SendByte(digit(magnitude % 10))) break;
     registers.sent.Set(n, value);
     ++result.registersWritten;
+    result.written.set(static_cast<std::size_t>(n));
     if (progress) progress(result.registersWritten);
     clock.Sleep(10ms);
     dropAnswer();
   }
 
-  result.complete = result.registersWritten == kRegisterCount;
+  result.complete = result.written == which;
   result.sendFailed = !result.complete && !result.cancelled;
-  if (result.complete) CopyBulk(registers.working, registers.sent);
+  if (result.complete && which == AllRegisters()) CopyBulk(registers.working, registers.sent);
   link.ClearLineReady();
   return result;
 }

@@ -42,6 +42,7 @@ struct WriteResult {
   bool cancelled = false;     // stopped between two registers
   std::vector<int> outOfRange;  // registers refused before anything was sent
   int registersWritten = 0;
+  RegisterMask written;         // the registers whose bytes all went out
 };
 
 // The registers 1..27 of the working table that the two-digit wire form
@@ -53,6 +54,10 @@ std::vector<int> RegistersOutOfRange(const RegisterTable& table);
 // out, so after a failure or a stop it holds exactly what the board got.
 WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress = {},
                                std::stop_token stop = {});
+// The same for the chosen registers only, in register order; complete once
+// they all went out.
+WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const RegisterMask& which,
+                               const Progress& progress = {}, std::stop_token stop = {});
 
 struct FirmwareInfo {
   std::array<std::string, 6> lines;

@@ -79,6 +79,11 @@ std::vector<PortEntry> ListSerialPorts() {
   return ListSerialPorts(udev);
 }
 
+bool LooksLikeUsbAdapter(const std::string& device) {
+  return device.starts_with("/dev/serial/by-id/usb-") || device.starts_with("/dev/ttyUSB") ||
+         device.starts_with("/dev/ttyACM");
+}
+
 std::string DefaultPortDevice(const std::vector<PortEntry>& ports) {
   for (const auto& port : ports)
     if (port.IsUsbAdapter()) return port.device;

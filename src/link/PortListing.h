@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vodaraded {
@@ -65,6 +66,10 @@ std::vector<PortEntry> ListSerialPorts();  // through udev
 
 inline constexpr const char* kOnBoardPort = "/dev/ttyS0";
 
+// Whether a device name is that of a USB serial adapter, by the names the
+// kernel and udev give them (/dev/serial/by-id/usb-..., ttyUSB, ttyACM).
+bool LooksLikeUsbAdapter(const std::string& device);
+
 // The port used when none is named: the first USB adapter, else the first
 // on-board serial port.
 std::string DefaultPortDevice(const std::vector<PortEntry>& ports);
@@ -90,6 +95,6 @@ class PortMonitor {
 
 // udev's monitor of the ttys; empty, with the reason in `failure`, when it
 // cannot start.
-std::unique_ptr<PortMonitor> StartUdevMonitor(std::string& failure);
+std::unique_ptr<PortMonitor> StartUdevMonitor(std::error_code& failure);
 
 }  // namespace vodaraded

@@ -7,35 +7,14 @@
 
 namespace vodaraded {
 
-namespace {
-
-// Why a port did not open, and what the user can do about the two usual
-// reasons.
-std::string OpenFailureDetail(const std::string& device, std::error_code error) {
-  std::string detail = FailureDetail(device, error);
-  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
-    detail +=
-        "; serial devices belong to the dialout group: join it with `sudo usermod -aG dialout $USER`, then log in "
-        "again";
-  } else if (error == std::errc::device_or_resource_busy) {
-    detail +=
-        "; another program holds the port, most often ModemManager probing a newly plugged adapter: stop it with "
-        "`sudo systemctl stop ModemManager`, or keep it off the adapter with the udev rule in the README, "
-        "\"Connecting a real board\"";
-  }
-  return detail;
-}
-
-}  // namespace
-
-SerialLink::SerialLink(ErrorSink& errors)
+SerialLink::SerialLink(LinkSink& errors)
     : errors_(&errors),
       ownPort_(std::make_unique<TermiosPort>()),
       ownClock_(std::make_unique<SystemClock>()),
       port_(*ownPort_),
       clock_(*ownClock_) {}
 
-SerialLink::SerialLink(ErrorSink& errors, BytePort& port, Clock& clock)
+SerialLink::SerialLink(LinkSink& errors, BytePort& port, Clock& clock)
     : errors_(&errors), port_(port), clock_(clock) {}
 
 bool SerialLink::OpenPort(const std::string& device) {
@@ -46,18 +25,14 @@ bool SerialLink::OpenPort(const std::string& device) {
   // this one's first line.
   DiscardInput();
   switch (result.stage) {
-    case BytePort::OpenStage::kOpened:
-      return true;
-    case BytePort::OpenStage::kOpenFailed:
-      errors_->ShowError("incapable d'ouvrir le port serie Com1", "Erreur", OpenFailureDetail(device, result.error));
-      return false;
+    case BytePort::OpenStage::kOpened: return true;
+    case BytePort::OpenStage::kOpenFailed: errors_->Report({LinkMessage::kOpenFailed, device, result.error}); break;
     case BytePort::OpenStage::kConfigureFailed:
-      errors_->ShowError(" Impossible de configurer le port serie", "erreur", FailureDetail(device, result.error));
-      return false;
+      errors_->Report({LinkMessage::kConfigureFailed, device, result.error});
+      break;
     case BytePort::OpenStage::kTimeoutsFailed:
-      errors_->ShowError("Incapable de modifier les parametres de time-out", "Error",
-                        FailureDetail(device, result.error));
-      return false;
+      errors_->Report({LinkMessage::kTimeoutsFailed, device, result.error});
+      break;
   }
   return false;
 }
@@ -65,8 +40,8 @@ bool SerialLink::OpenPort(const std::string& device) {
 bool SerialLink::SendByte(std::uint8_t byte) {
   std::error_code error = port_.WriteByte(byte, kWriteTimeout);
   if (!error) return true;
-  std::string detail = device_.empty() ? std::error_code(LinkError::kNoPortChosen).message() : FailureDetail(device_, error);
-  errors_->ShowError(" ecriture impossible sur le port serie", "erreur", detail);
+  if (device_.empty()) error = LinkError::kNoPortChosen;
+  errors_->Report({LinkMessage::kSendFailed, device_, error});
   return false;
 }
 

@@ -10,7 +10,7 @@
 #include "link/BytePort.h"
 #include "link/Clock.h"
 #include "link/LineReceiver.h"
-#include "registers/ErrorSink.h"
+#include "link/LinkSink.h"
 
 namespace vodaraded {
 
@@ -26,15 +26,15 @@ class SerialLink {
   static constexpr std::chrono::milliseconds kWriteTimeout{1010};
 
   // The program's link: a termios port in real time.
-  explicit SerialLink(ErrorSink& errors);
+  explicit SerialLink(LinkSink& errors);
   // A link over another port and clock, which outlive it.
-  SerialLink(ErrorSink& errors, BytePort& port, Clock& clock);
+  SerialLink(LinkSink& errors, BytePort& port, Clock& clock);
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
 
-  // Opens and configures the device; shows one message when it fails.
+  // Opens and configures the device; reports one failure when it fails.
   bool OpenPort(const std::string& device);
-  // Writes one byte; shows the send message and returns false when it fails.
+  // Writes one byte; reports the failure and returns false when it fails.
   bool SendByte(std::uint8_t byte);
   // Sends a command letter to a line cleared of whatever was waiting on it,
   // so the answer that follows is read from its start.
@@ -59,13 +59,13 @@ class SerialLink {
   void SetRepaintRequest(std::function<void()> request) { repaint_ = std::move(request); }
   // Where failures go from now on: the GUI routes them to its own thread
   // while a worker thread drives the link.
-  void SetErrorSink(ErrorSink& errors) { errors_ = &errors; }
+  void SetErrorSink(LinkSink& errors) { errors_ = &errors; }
 
  private:
   // Drops the input on the line, what was read of it and the partial line.
   void DiscardInput();
 
-  ErrorSink* errors_;
+  LinkSink* errors_;
   std::unique_ptr<BytePort> ownPort_;
   std::unique_ptr<Clock> ownClock_;
   BytePort& port_;

@@ -10,11 +10,13 @@
 #include <ctime>
 
 #include "link/LinkError.h"
-#include "registers/ErrorSink.h"
 
 namespace vodaraded {
 
 namespace {
+
+// The errno of a failed system call as an error code.
+std::error_code SystemError(int error) { return {error, std::system_category()}; }
 
 termios LineSettings(termios settings) {
   cfmakeraw(&settings);

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "link/PortListing.h"
-#include "registers/ErrorSink.h"
 
 namespace vodaraded {
 
 namespace {
+
+// The errno of a failed system call as an error code.
+std::error_code SystemError(int error) { return {error, std::system_category()}; }
 
 struct UdevFree {
   void operator()(udev* context) const { udev_unref(context); }
@@ -129,22 +131,22 @@ std::vector<TtyDevice> UdevDevices::Ttys() {
   return ttys;
 }
 
-std::unique_ptr<PortMonitor> StartUdevMonitor(std::string& failure) {
+std::unique_ptr<PortMonitor> StartUdevMonitor(std::error_code& failure) {
   Owned<udev> context{udev_new()};
   if (!context) {
-    failure = "no udev context: " + SystemError(errno).message();
+    failure = SystemError(errno);
     return nullptr;
   }
   // Events from the udev daemon, once it has made the device's links.
   Owned<udev_monitor> monitor{udev_monitor_new_from_netlink(context.get(), "udev")};
   if (!monitor) {
-    failure = "no udev monitor: " + SystemError(errno).message();
+    failure = SystemError(errno);
     return nullptr;
   }
   int result = udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "tty", nullptr);
   if (result >= 0) result = udev_monitor_enable_receiving(monitor.get());
   if (result < 0 || udev_monitor_get_fd(monitor.get()) < 0) {
-    failure = "the udev monitor does not receive: " + SystemError(result < 0 ? -result : EBADF).message();
+    failure = SystemError(result < 0 ? -result : EBADF);
     return nullptr;
   }
   return std::make_unique<UdevMonitor>(std::move(context), std::move(monitor));

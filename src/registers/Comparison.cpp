@@ -9,18 +9,10 @@ std::vector<int> DifferingRegisters(const RegisterTable& a, const RegisterTable&
   return differing;
 }
 
-std::string DescribeRegister(int number) {
-  return "Register " + std::to_string(number) + " (" + InfoForRegister(number).label + ")";
-}
-
-std::string DescribeMismatch(const Mismatch& mismatch) {
-  return DescribeRegister(mismatch.number) + ": wrote " + std::to_string(mismatch.sent) + ", board holds " +
-         std::to_string(mismatch.read);
-}
-
-Verification Verification::Compare(const RegisterTable& sent, const RegisterTable& read) {
+Verification Verification::Compare(const RegisterTable& expected, const RegisterTable& read, const RegisterMask& among) {
   Verification verification{Outcome::kVerified, {}};
-  for (int n : DifferingRegisters(sent, read)) verification.mismatches.push_back({n, sent.Get(n), read.Get(n)});
+  for (int n : NumbersIn(among))
+    if (expected.Get(n) != read.Get(n)) verification.mismatches.push_back({n, expected.Get(n), read.Get(n)});
   if (!verification.mismatches.empty()) verification.outcome = Outcome::kDiffers;
   return verification;
 }

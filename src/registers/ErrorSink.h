@@ -16,9 +16,6 @@ class ErrorSink {
                          const std::string& detail) = 0;
 };
 
-// The errno of a failed system call as an error code.
-inline std::error_code SystemError(int error) { return {error, std::system_category()}; }
-
 // The detail of a failure: what it concerns and why, "/dev/ttyUSB0: Device
 // or resource busy". Every detail is made here, so all read alike.
 inline std::string FailureDetail(const std::string& subject, const std::string& reason) {

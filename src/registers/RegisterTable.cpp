@@ -109,16 +109,6 @@ const char* FlagCaption(const FlagInfo& flag, bool bitSet) {
   return bitSet ? flag.captionWhenSet : flag.captionWhenClear;
 }
 
-std::string RegisterCount(int registers) {
-  return std::to_string(registers) + " of " + std::to_string(kRegisterCount) + " registers";
-}
-
-std::string RegisterList(const std::vector<int>& numbers) {
-  std::string text;
-  for (int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
-  return text;
-}
-
 float BatteryVolts(std::int8_t registerValue) {
   // One unit in the last place above the float nearest 5/23; the captions
   // come out as with 5/23 exactly.

@@ -93,11 +93,6 @@ std::span<const FlagInfo> Flags();
 std::optional<int> BitForToggle(int toggleId);
 const char* FlagCaption(const FlagInfo& flag, bool bitSet);
 
-// "3, 9, 27": register numbers for messages.
-std::string RegisterList(const std::vector<int>& numbers);
-// "12 of 27 registers": how far a read or a write got, for messages.
-std::string RegisterCount(int registers);
-
 // Register 18 as a battery-voltage threshold.
 float BatteryVolts(std::int8_t registerValue);
 std::string VoltageCaption(std::int8_t registerValue);  // "%2.1fV"

@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
 
   vodaraded::SimulatedBoard board(behaviour);
   if (!board.Started()) {
-    std::fprintf(stderr, "vodaraded-board: %s\n", board.Error().c_str());
+    std::fprintf(stderr, "vodaraded-board: cannot open a pseudo-terminal: %s\n", board.Failure().message().c_str());
     return kExitFailed;
   }
   // The device is what the user came for: without it the board is no use.
   if (auto error = vodaraded::WriteStandardOutput(board.DevicePath() + "\n")) {
-    std::fprintf(stderr, "vodaraded-board: %s\n", vodaraded::FailureDetail(vodaraded::kStandardOutputName, error).c_str());
+    std::fprintf(stderr, "vodaraded-board: %s: %s\n", vodaraded::kStandardOutputName, error.message().c_str());
     return kExitFailed;
   }
   int signal = 0;

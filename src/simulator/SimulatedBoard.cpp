@@ -32,13 +32,13 @@ SimulatedBoard::SimulatedBoard(Behaviour behaviour) : model_(behaviour) {
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   char name[128] = {};
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
-    error_ = std::string("no pseudo-terminal: ") + std::strerror(errno);
+    failure_ = {errno, std::system_category()};
     if (master >= 0) ::close(master);
     return;
   }
   int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave < 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) {
-    error_ = std::string("cannot open ") + name + ": " + std::strerror(errno);
+    failure_ = {errno, std::system_category()};
     if (slave >= 0) ::close(slave);
     ::close(master);
     return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,9 +29,9 @@ class SimulatedBoard {
   SimulatedBoard& operator=(const SimulatedBoard&) = delete;
   ~SimulatedBoard();
 
-  // False when no pseudo-terminal could be had; Error() tells why.
+  // False when no pseudo-terminal could be had; Failure() tells why.
   bool Started() const { return master_ >= 0; }
-  const std::string& Error() const { return error_; }
+  std::error_code Failure() const { return failure_; }
   // The device the link opens.
   const std::string& DevicePath() const { return devicePath_; }
 
@@ -65,7 +66,7 @@ class SimulatedBoard {
   int slave_ = -1;  // held open so the line stays up while the link reopens
   int stopPipe_[2] = {-1, -1};
   std::string devicePath_;
-  std::string error_;
+  std::error_code failure_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -19,8 +19,7 @@
 #include "dialogs/NeutralValuesDialog.h"
 #include "dialogs/PortChooserDialog.h"
 #include "dialogs/RadioReceiverDialog.h"
-#include "files/ChannelSetFile.h"
-#include "link/BoardCommands.h"
+#include "dialogs/OptionsDialog.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
 #include "ui/CommandIds.h"
@@ -36,85 +35,32 @@ constexpr int kNoticeMs = 15000;
 // File and device names in the system's own encoding.
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The board sequences as the worker runs them: each works on its own copy
-// of the tables and hands back what the window then applies. What they keep
-// in the history they keep there on the worker, since a save to disk may
-// take longer than the window may go without painting; a failure to keep it
-// reaches the window's messages through the worker.
-struct Keeping {
-  History* history;
-  ErrorSink* errors;
-};
-
-auto ReadingBoard(const RegisterSet& registers, Keeping keep) {
-  return [registers, keep](SerialLink& link, std::stop_token stop, const Progress& progress) {
-    BoardSnapshot board = ReadSnapshot(link, registers, progress, std::move(stop));
-    if (board.Complete())
-      keep.history->Record(HistoryKind::kRead, board.table, {link.Device(), board.parameterSet, {}}, *keep.errors);
-    return board;
-  };
-}
-
-struct WriteOutcome {
-  CheckedWriteResult result;
-  RegisterTable sent;  // what went out, register by register
-};
-
-// The board as it was before the write, and what was sent with the outcome
-// of its check.
-void KeepWrite(const CheckedWriteResult& result, const RegisterSet& registers, const std::string& port, Keeping keep) {
-  keep.history->RecordWrite(result.Record(registers, port), *keep.errors);
-}
-
-auto Writing(RegisterSet registers, CheckedWriteOptions checks, Keeping keep) {
-  return [registers, checks, keep](SerialLink& link, std::stop_token stop, const Progress& progress) mutable {
-    link.ClearLineReady();
-    CheckedWriteResult result = CheckedWrite(link, registers, checks, progress, std::move(stop));
-    KeepWrite(result, registers, link.Device(), keep);
-    return WriteOutcome{std::move(result), registers.sent};
-  };
-}
-
-auto QueryingFirmware() {
-  return [](SerialLink& link, std::stop_token stop, const Progress&) { return QueryFirmwareInfo(link, std::move(stop)); };
-}
-
 // How long a note on the checks around a write stays in the status line.
 constexpr int kNoteMs = 20000;
-
-// The base with registers 1..27 taken from `from`.
-RegisterTable WithRegistersOf(const RegisterTable& base, const RegisterTable& from) {
-  RegisterTable table = base;
-  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, from.Get(n));
-  return table;
-}
-
-// Counting differences in the history list must not raise a message per
-// broken entry; the one chosen reports its own.
-struct QuietSink final : ErrorSink {
-  void ShowError(const std::string&, const std::string&, const std::string&) override {}
-};
 
 }  // namespace
 
 MainWindow::MainWindow(MainWindowServices services)
-    : services_(services), undo_(new QUndoStack(this)), history_(History::DefaultFolder()), options_(LoadSavedOptions()) {
+    : services_(services),
+      session_(services.session),
+      messages_(services.messages),
+      undo_(new QUndoStack(this)),
+      options_(LoadSavedOptions()) {
   setObjectName(QString::fromLatin1(kWindowClass));
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
   BuildMenus();
-  worker_ = std::make_unique<SequenceWorker>(services_.link, services_.errors);
+  session_.options = options_.sequences;
+  worker_ = std::make_unique<SequenceWorker>(services_.link, messages_);
   connect(worker_.get(), &SequenceWorker::LineArrived, this, [this] { update(); });
-  connect(worker_.get(), &SequenceWorker::Progressed, this, [this](int done) {
-    if (progress_) progress_->SetRegistersDone(done);
+  connect(worker_.get(), &SequenceWorker::Progressed, this, [this](int done, int total) {
+    if (progress_) progress_->SetProgress(done, total);
   });
   connect(undo_, &QUndoStack::indexChanged, this, &MainWindow::UpdateEditActions);
   // A box's edits merge into one step only while it keeps the focus.
   connect(qApp, &QApplication::focusChanged, this, [this] { ++focusTurn_; });
 
-  services_.registers.ApplyDefaults();
-  atStart_ = services_.registers.working;
-  panel_ = new ParameterPanel(services_.registers, this);
+  panel_ = new ParameterPanel(session_.Registers(), this);
   setCentralWidget(panel_);
   connect(panel_, &ParameterPanel::Command, this, [this](int id) { Dispatch(id); });
   panel_->SetInitialTexts();
@@ -126,7 +72,7 @@ MainWindow::MainWindow(MainWindowServices services)
   portLabel_->setObjectName(QStringLiteral("PortStatus"));
   statusBar()->addWidget(portLabel_);
   statusBar()->setSizeGripEnabled(false);
-  portLabel_->setText(PortStatus());
+  ShowPortStatus();
 
   // Adapters that come in quick succession (a hub) are not guessed between.
   adapterSettle_ = new QTimer(this);
@@ -218,9 +164,9 @@ bool MainWindow::Dispatch(int id) {
     case ids::kUndo: undo_->undo(); break;
     case ids::kRedo: undo_->redo(); break;
     case ids::kRevertToRead:
-      if (hasRead_) RevertTo(services_.registers.receive, QStringLiteral("Revert to last read"));
+      if (auto read = session_.LastRead()) RevertTo(*read, tr("Revert to last read"));
       break;
-    case ids::kRevertToWritten: RevertTo(services_.registers.sent, QStringLiteral("Revert to last written")); break;
+    case ids::kRevertToWritten: RevertTo(session_.LastWritten(), tr("Revert to last written")); break;
     case ids::kCompareWithFile: CompareWithFile(); break;
     case ids::kCompareWithBoard: CompareWithBoard(); break;
     case ids::kHistory: ShowHistory(); break;
@@ -281,127 +227,74 @@ void MainWindow::EndSequenceLook() {
 void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
 
 void MainWindow::ReadPicConfig() {
-  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers, {&history_, worker_.get()}),
-              [this](const BoardSnapshot& board) {
-    // A cancelled read changes nothing and is not a failure.
-    if (board.read.cancelled) return;
-    if (!board.Complete()) {
-      if (!Closing()) ReportIncompleteRead(board.read, "the panel is unchanged");
+  RunSequence(ProgressWindow::Kind::kReading, session_.ReadBoard(), [this](const ReadOutcome& read) {
+    if (read.history) messages_.HistoryNotKept(*read.history);
+    if (!read.Complete()) {
+      // A stopped read changes nothing and is not a failure.
+      if (!Closing()) messages_.ReadIncomplete(read, Messages::Consequence::kPanelUnchanged);
       return;
     }
-    RegisterSet& registers = services_.registers;
-    registers.receive = board.table;
-    registers.parameterSet = board.parameterSet;
-    RegisterTable after = registers.working;
-    CopyBulk(registers.receive, after);
-    hasRead_ = true;
+    ChangeThrough(tr("Read PIC Config"), [&] { session_.TakeRead(read); });
     UpdateEditActions();
-    onBoard_ = registers.receive;
-    ChangeWorking(QStringLiteral("Read PIC Config"), registers.working, after, true);
   });
-}
-
-void MainWindow::ReportIncompleteRead(const ReadResult& result, const std::string& consequence) {
-  if (result.sendFailed) return;  // the link has said why
-  services_.errors.ShowError("pas de reponse complete de la carte", "Erreur",
-                             RegisterCount(result.registersReceived) + " received; " + consequence);
 }
 
 void MainWindow::WritePicConfig() {
-  if (auto unwritable = panel_->UnwritableRegisters(); !unwritable.empty()) {
-    services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(unwritable), "Erreur",
-                               "nothing was sent to the board");
+  auto plan = session_.PlanWrite(panel_->Entered());
+  if (plan.Refused()) {
+    messages_.WriteRefused(plan.outOfRange);
     return;
   }
-  const CheckedWriteOptions checks{options_.backupBeforeWrite, options_.verifyAfterWrite};
-  RunSequence(ProgressWindow::Kind::kWriting, Writing(services_.registers, checks, {&history_, worker_.get()}),
-              [this](const WriteOutcome& outcome) {
-    const CheckedWriteResult& result = outcome.result;
-    // The sent table holds exactly what went out, also after a stop.
-    services_.registers.sent = outcome.sent;
+  RunSequence(ProgressWindow::Kind::kWriting, std::move(plan.sequence), [this](const WriteOutcome& write) {
+    session_.TakeWrite(write);
     panel_->RecolourBoxes();
     update();
-    if (!result.write.outOfRange.empty()) {
-      services_.errors.ShowError("valeurs hors limites (-99..99) : registres " + RegisterList(result.write.outOfRange),
-                                 "Erreur", "nothing was sent to the board");
-      return;
-    }
-    ReportWrite(result);
-    if (result.Cancelled() && !result.write.complete && !Closing()) {
-      services_.errors.ShowError("ecriture interrompue", "Erreur",
-                                 RegisterCount(result.write.registersWritten) +
-                                     " written; the board keeps its old values for the others");
-    }
+    statusBar()->showMessage(messages_.WriteNotes(write), kNoteMs);
+    if (write.history) messages_.HistoryNotKept(*write.history);
+    messages_.WriteDiffers(write);
+    if (!Closing()) messages_.WriteStopped(write);
   });
-}
-
-void MainWindow::ReportWrite(const CheckedWriteResult& result) {
-  const RegisterSet& registers = services_.registers;
-  QStringList notes;
-  if (const auto& backup = result.backup; backup && !backup->Complete() && !backup->read.sendFailed &&
-                                          !backup->read.cancelled) {
-    notes << QStringLiteral("Sauvegarde avant ecriture incomplete : %1 registres sur %2")
-                 .arg(backup->read.registersReceived)
-                 .arg(kRegisterCount);
-  }
-  if (!result.write.complete) {
-    if (result.write.registersWritten > 0) onBoard_.reset();  // some registers went, some did not
-    statusBar()->showMessage(notes.join(QStringLiteral(" ; ")), kNoteMs);
-    return;
-  }
-  const Verification& verification = result.verification;
-  const bool readBack = result.readBack && result.readBack->Complete();
-  onBoard_ = readBack ? result.readBack->table : registers.sent;
-  if (verification.outcome == Verification::Outcome::kVerified) notes << QStringLiteral("Ecriture verifiee");
-  if (verification.outcome == Verification::Outcome::kInterrupted) notes << QStringLiteral("Verification interrompue");
-  if (verification.outcome == Verification::Outcome::kUnreadable)
-    notes << QStringLiteral("Verification impossible : relecture incomplete, %1 registres sur %2")
-                 .arg(result.readBack->read.registersReceived)
-                 .arg(kRegisterCount);
-  statusBar()->showMessage(notes.join(QStringLiteral(" ; ")), kNoteMs);
-  if (verification.outcome == Verification::Outcome::kDiffers) {
-    std::string detail;
-    for (const auto& mismatch : verification.mismatches) {
-      if (!detail.empty()) detail += '\n';
-      detail += DescribeMismatch(mismatch);
-    }
-    services_.errors.ShowError("la carte n'a pas pris toutes les valeurs", "Erreur", detail);
-  }
 }
 
 bool MainWindow::SaveChannelSetCommand() {
   auto path = services_.files.ChooseSaveFile(this, rememberedFile_);
   if (!path) return false;
   rememberedFile_ = *path;
-  if (!SaveChannelSet(LocalPath(*path), services_.registers.working, services_.errors)) return false;
-  inFiles_[*path] = services_.registers.working;
+  if (auto error = session_.SaveFile(LocalPath(*path))) {
+    messages_.FileNotSaved(LocalPath(*path), error);
+    return false;
+  }
   return true;
 }
 
-std::optional<MainWindow::LoadedFile> MainWindow::ChooseAndLoad() {
+std::optional<FileOutcome> MainWindow::ChooseAndLoad() {
   auto path = services_.files.ChooseOpenFile(this, rememberedFile_);
   if (!path) return std::nullopt;
   rememberedFile_ = *path;
-  RegisterTable table = services_.registers.working;
-  auto result = LoadChannelSet(LocalPath(*path), table, services_.errors);
-  if (result.status == LoadResult::Status::kNotChannelSet)
-    services_.errors.ShowError("fichier ivk invalide", "Erreur", FailureDetail(LocalPath(*path), result.error));
-  if (!result.Loaded()) return std::nullopt;
-  // A value takes its low eight bits, as the file format wants; the user
-  // learns where that is not what the file says.
-  QStringList wrapped;
-  for (int n : result.Wrapped())
-    wrapped << QStringLiteral("%1 (%2 -> %3)").arg(n).arg(result.written[static_cast<std::size_t>(n)]).arg(table.Get(n));
-  return LoadedFile{*path, table, result.Missing().empty(), wrapped.join(QStringLiteral(", "))};
+  FileOutcome file = session_.ReadFile(LocalPath(*path));
+  if (!file.Loaded()) {
+    messages_.FileNotLoaded(file);
+    return std::nullopt;
+  }
+  return file;
 }
 
 void MainWindow::LoadChannelSetCommand() {
   auto file = ChooseAndLoad();
   if (!file) return;
-  if (file->complete) inFiles_[file->path] = file->table;
-  ChangeWorking(QStringLiteral("Load"), services_.registers.working, file->table, true);
-  if (!file->wrapped.isEmpty())
-    statusBar()->showMessage(QStringLiteral("valeurs ramenees sur huit bits : registres ") + file->wrapped, kNoticeMs);
+  ChangeThrough(tr("Load"), [&] { session_.TakeFile(*file); });
+  // A value takes its low eight bits, as the file format wants; the user
+  // learns where that is not what the file says.
+  if (QString wrapped = messages_.Wrapped(*file); !wrapped.isEmpty()) statusBar()->showMessage(wrapped, kNoticeMs);
+}
+
+template <typename Change>
+void MainWindow::ChangeThrough(const QString& text, Change change) {
+  const RegisterTable before = session_.Working();
+  change();
+  const RegisterTable after = session_.Working();
+  session_.SetWorking(before);
+  ChangeWorking(text, before, after, true);
 }
 
 void MainWindow::ChangeWorking(const QString& text, const RegisterTable& before, const RegisterTable& after,
@@ -415,7 +308,7 @@ void MainWindow::ChangeWorking(const QString& text, const RegisterTable& before,
 }
 
 void MainWindow::ApplyWorking(const RegisterTable& table, bool everyBox) {
-  services_.registers.working = table;
+  session_.SetWorking(table);
   panel_->ShowWorking(everyBox);
   update();
 }
@@ -424,94 +317,81 @@ void MainWindow::BoxEdited(int boxId) {
   auto after = panel_->EditedByBox(boxId);
   if (!after) return;
   const int number = *RegisterForBox(boxId);
-  ChangeWorking(QStringLiteral("Edit %1").arg(QString::fromLatin1(InfoForRegister(number).label)),
-                services_.registers.working, *after, false,
+  ChangeWorking(tr("Edit %1").arg(Messages::RegisterLabel(number)), session_.Working(), *after, false,
                 panel_->Box(boxId)->hasFocus() ? boxId : TableChange::kAlone);
 }
 
 void MainWindow::ToggleEdited(int toggleId) {
   auto after = panel_->EditedByToggle(toggleId);
-  if (after) ChangeWorking(QStringLiteral("Toggle"), services_.registers.working, *after, false);
+  if (after) ChangeWorking(tr("Toggle"), session_.Working(), *after, false);
 }
 
-void MainWindow::RevertTo(const RegisterTable& source, const QString& text) {
-  RegisterTable after = services_.registers.working;
-  CopyBulk(source, after);
-  ChangeWorking(text, services_.registers.working, after, true);
+void MainWindow::RevertTo(const RegisterTable& table, const QString& text) {
+  ChangeWorking(text, session_.Working(), table, true);
 }
 
 void MainWindow::UpdateEditActions() {
   actions_.at(ids::kUndo)->setEnabled(undo_->canUndo());
   actions_.at(ids::kRedo)->setEnabled(undo_->canRedo());
-  actions_.at(ids::kRevertToRead)->setEnabled(hasRead_);
+  actions_.at(ids::kRevertToRead)->setEnabled(session_.LastRead().has_value());
 }
 
 void MainWindow::Compare(const RegisterTable& other, const QString& otherName) {
-  CompareDialog dialog(services_.registers.working, other, otherName, this);
+  CompareDialog dialog(session_.Working(), other, otherName, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  const RegisterTable& working = services_.registers.working;
-  ChangeWorking(QStringLiteral("Take these values"), working, WithRegistersOf(working, other), true);
+  ChangeThrough(tr("Take these values"), [&] { session_.SetWorking(session_.WorkingWith(other)); });
 }
 
 void MainWindow::CompareWithFile() {
-  if (auto file = ChooseAndLoad()) Compare(file->table, QStringLiteral("File"));
+  if (auto file = ChooseAndLoad()) Compare(file->table, tr("File"));
 }
 
 void MainWindow::CompareWithBoard() {
-  RunSequence(ProgressWindow::Kind::kReading, ReadingBoard(services_.registers, {&history_, worker_.get()}),
-              [this](const BoardSnapshot& board) {
-    if (board.read.cancelled || Closing()) return;
-    if (!board.Complete()) {
-      ReportIncompleteRead(board.read, "nothing to compare");
+  RunSequence(ProgressWindow::Kind::kReading, session_.ReadBoard(), [this](const ReadOutcome& read) {
+    if (read.history) messages_.HistoryNotKept(*read.history);
+    if (Closing()) return;
+    if (!read.Complete()) {
+      messages_.ReadIncomplete(read, Messages::Consequence::kNothingToCompare);
       return;
     }
-    onBoard_ = board.table;
-    Compare(board.table, QStringLiteral("Board"));
+    session_.SawBoard(read);
+    Compare(read.table, tr("Board"));
   });
 }
 
 void MainWindow::ShowHistory() {
-  const auto entries = history_.Entries(services_.errors);
-  const RegisterTable& working = services_.registers.working;
+  std::optional<HistoryTrouble> trouble;
+  const auto entries = session_.HistoryRows(trouble);
+  if (trouble) messages_.HistoryUnreadable(*trouble);
   std::vector<HistoryRow> rows;
-  QuietSink quiet;
-  for (const auto& entry : entries) {
+  for (const auto& [entry, differing] : entries) {
     QString kind = QString::fromLatin1(HistoryKindName(entry.kind));
     if (entry.kind == HistoryKind::kWrite)
       kind += QStringLiteral(", %1").arg(QString::fromLatin1(OutcomeName(entry.details.verification.outcome)));
     if (entry.kind == HistoryKind::kWrite && entry.details.registersWritten < kRegisterCount)
       kind += QStringLiteral(", %1/%2").arg(entry.details.registersWritten).arg(kRegisterCount);
-    auto table = history_.Table(entry, quiet);
-    std::optional<int> differing;
-    if (table) differing = static_cast<int>(DifferingRegisters(working, *table).size());
     rows.push_back({QString::fromStdString(entry.ShownTime()), kind, differing});
   }
   HistoryDialog dialog(rows, this);
   if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) return;
   const auto choice = *dialog.Chosen();
-  auto table = history_.Table(entries[static_cast<std::size_t>(choice.row)], services_.errors);
-  if (!table) return;
-  if (choice.action == HistoryDialog::Action::kCompare) {
-    Compare(*table, QStringLiteral("History"));
-  } else {
-    ChangeWorking(QStringLiteral("Load from history"), working, WithRegistersOf(working, *table), true);
+  auto table = session_.HistoryTable(entries[static_cast<std::size_t>(choice.row)].entry, trouble);
+  if (!table) {
+    if (trouble) messages_.HistoryUnreadable(*trouble);
+    return;
   }
-}
-
-bool MainWindow::HoldsUnkeptValues() const {
-  const RegisterTable& working = services_.registers.working;
-  auto keeps = [&working](const RegisterTable& table) { return DifferingRegisters(working, table).empty(); };
-  if (keeps(atStart_) || (onBoard_ && keeps(*onBoard_))) return false;
-  for (const auto& [path, table] : inFiles_)
-    if (keeps(table)) return false;
-  return true;
+  if (choice.action == HistoryDialog::Action::kCompare) {
+    Compare(*table, tr("History"));
+  } else {
+    ChangeThrough(tr("Load from history"), [&] { session_.SetWorking(session_.WorkingWith(*table)); });
+  }
 }
 
 bool MainWindow::ConfirmClose() {
   QMessageBox box(QMessageBox::Question, windowTitle(),
-                  QStringLiteral("The panel holds values that were neither written to the board nor saved to a file."),
+                  tr("The panel holds values that were neither written to the board nor saved to a file."),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.setInformativeText(QStringLiteral("Save them before closing?"));
+  box.setInformativeText(tr("Save them before closing?"));
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
     case QMessageBox::Save: return SaveChannelSetCommand();
@@ -527,23 +407,29 @@ void MainWindow::RunDialog(Arguments&&... arguments) {
 }
 
 void MainWindow::ShowOptions() {
-  OptionsDialog dialog(options_, this);
+  const SequenceOptions& sequences = options_.sequences;
+  OptionsDialog dialog({options_.allowPowerOff, sequences.backup, sequences.verify, sequences.sendEvery}, this);
   // Each change takes effect at once: the repaints read the option.
-  connect(&dialog, &OptionsDialog::Changed, this, [this, &dialog] {
-    options_ = dialog.Chosen();
+  auto take = [this, &dialog] {
+    const OptionChoices chosen = dialog.Chosen();
+    options_ = {chosen.allowPowerOff, {chosen.backupBeforeWrite, chosen.verifyAfterWrite, chosen.sendEvery}};
+    session_.options = options_.sequences;
+  };
+  connect(&dialog, &OptionsDialog::Changed, this, [this, take] {
+    take();
     SaveOptions(options_);
   });
   dialog.exec();
-  options_ = dialog.Chosen();
+  take();
 }
 
 void MainWindow::ShowFirmwareInfo() {
   // The dialog opens once the board has answered or the budgets are spent.
-  const bool started = RunSequence(std::nullopt, QueryingFirmware(), [this](const FirmwareInfo& info) {
+  const bool started = RunSequence(std::nullopt, session_.QueryFirmware(), [this](const FirmwareInfo& info) {
     statusBar()->clearMessage();
     if (!Closing()) RunDialog<FirmwareInfoDialog>(info.lines);
   });
-  if (started) statusBar()->showMessage(QStringLiteral("Interrogation de la carte..."));
+  if (started) statusBar()->showMessage(messages_.QueryingBoard());
 }
 
 void MainWindow::ChoosePort() {
@@ -559,14 +445,14 @@ void MainWindow::ChoosePort() {
   }
   OpenPort(LocalPath(chosen.device));
   simulatedBoard_.reset();
-  portLabel_->setText(PortStatus());
+  ShowPortStatus();
 }
 
 bool MainWindow::OpenPort(const std::string& device) {
   TakeBackLink();
   bool opened = services_.link.OpenPort(device);
   follower_.Use(device, opened);
-  portLabel_->setText(PortStatus());
+  ShowPortStatus();
   return opened;
 }
 
@@ -612,7 +498,7 @@ void MainWindow::FollowAdapter(const PortFollower::Step& step) {
     case Action::kClose:
       TakeBackLink();
       services_.link.ClosePort();
-      portLabel_->setText(PortStatus());
+      ShowPortStatus();
       break;
     case Action::kOpen: OpenPort(step.device); break;
     case Action::kSettle: adapterSettle_->start(); break;
@@ -622,10 +508,7 @@ void MainWindow::FollowAdapter(const PortFollower::Step& step) {
 
 bool MainWindow::RefuseUnplugged() {
   if (!follower_.Disconnected()) return false;
-  services_.errors.ShowError("carte deconnectee", "Erreur",
-                             services_.link.Device() +
-                                 ": the USB serial adapter was unplugged; the port reopens by itself once it is "
-                                 "plugged in again");
+  messages_.Unplugged(services_.link.Device());
   return true;
 }
 
@@ -634,9 +517,8 @@ bool MainWindow::OpenSimulatedBoard() {
   services_.link.ClosePort();
   simulatedBoard_ = std::make_unique<SimulatedBoard>();
   if (!simulatedBoard_->Started()) {
-    portLabel_->setText(PortStatus());
-    services_.errors.ShowError("incapable d'ouvrir le port serie Com1", "Erreur",
-                               "simulated board: " + simulatedBoard_->Error());
+    ShowPortStatus();
+    messages_.SimulatedBoardFailed(simulatedBoard_->Failure());
     return false;
   }
   return OpenPort(simulatedBoard_->DevicePath());
@@ -644,20 +526,18 @@ bool MainWindow::OpenSimulatedBoard() {
 
 QString MainWindow::PortStatus() const {
   const auto& device = services_.link.Device();
-  if (device.empty()) return QStringLiteral("Port : aucun");
-  QString name = QString::fromStdString(device);
-  if (simulatedBoard_ && simulatedBoard_->DevicePath() == device) name = QStringLiteral("carte simulee (%1)").arg(name);
-  if (follower_.Disconnected()) return QStringLiteral("Port : %1 (deconnecte)").arg(name);
-  return services_.link.IsOpen() ? QStringLiteral("Port : %1").arg(name)
-                                 : QStringLiteral("Port : %1 (non ouvert)").arg(name);
+  const bool simulated = simulatedBoard_ && simulatedBoard_->DevicePath() == device;
+  return messages_.PortStatus(device, simulated, follower_.Disconnected(), services_.link.IsOpen());
 }
+
+void MainWindow::ShowPortStatus() { portLabel_->setText(PortStatus()); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A sequence still running would change the panel under the question, so
   // it stops first: a stopped read changes nothing.
   closing_ = true;
   if (!shutDown_ && SequenceRunning()) TakeBackLink();
-  if (!shutDown_ && HoldsUnkeptValues() && !ConfirmClose()) {
+  if (!shutDown_ && session_.HoldsUnkeptValues() && !ConfirmClose()) {
     closing_ = false;
     event->ignore();
     return;

@@ -12,16 +12,16 @@
 
 #include "link/PortFollower.h"
 #include "link/PortListing.h"
-#include "dialogs/OptionsDialog.h"
-#include "files/History.h"
-#include "link/CheckedWrite.h"
 #include "link/SerialLink.h"
 #include "registers/RegisterTable.h"
+#include "session/BoardSession.h"
 #include "ui/FileChooser.h"
 #include "ui/IdleTimer.h"
+#include "ui/Messages.h"
 #include "ui/ParameterPanel.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SequenceWorker.h"
+#include "ui/Settings.h"
 #include "ui/TableChange.h"
 
 class QTimer;
@@ -31,11 +31,11 @@ namespace vodaraded {
 class SimulatedBoard;
 
 // The long-lived parts the main window works on; the program makes one of
-// each, tests make fresh ones.
+// each, tests make fresh ones. The link reports to `messages`.
 struct MainWindowServices {
-  RegisterSet& registers;
+  BoardSession& session;
   SerialLink& link;
-  ErrorSink& errors;
+  Messages& messages;
   IdleTimer& idle;
   FileChooser& files;
 };
@@ -76,16 +76,6 @@ class MainWindow : public QMainWindow {
   SequenceWorker& Worker() const { return *worker_; }
 
   ParameterPanel* Panel() const { return panel_; }
-  bool AllowPowerOff() const { return options_.allowPowerOff; }
-  void SetAllowPowerOff(bool allow) { options_.allowPowerOff = allow; }
-  const Options& CurrentOptions() const { return options_; }
-  const QString& RememberedFile() const { return rememberedFile_; }
-  // Every change of the working table, as one step each.
-  QUndoStack* UndoStack() const { return undo_; }
-  // The panel holds values that are neither on the board (as last read or
-  // written) nor in a file (as last saved or loaded there), nor the values
-  // it started with: closing the window asks first.
-  bool HoldsUnkeptValues() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -104,25 +94,19 @@ class MainWindow : public QMainWindow {
   void TakeBackLink();
   void ReadPicConfig();
   void WritePicConfig();
-  // The notes and messages on a write's checks; the history has it already.
-  void ReportWrite(const CheckedWriteResult& result);
-  void ReportIncompleteRead(const ReadResult& result, const std::string& consequence);
   bool SaveChannelSetCommand();
   void LoadChannelSetCommand();
-  struct LoadedFile {
-    QString path;
-    RegisterTable table;  // the working table with the file's registers
-    bool complete;        // the file sets every register
-    QString wrapped;      // registers whose written values took their low eight bits
-  };
   // Asks for a channel-set file and reads it onto a copy of the working
   // table; nothing when cancelled or the file is bad (reported).
-  std::optional<LoadedFile> ChooseAndLoad();
+  std::optional<FileOutcome> ChooseAndLoad();
 
   // Every change of the working table goes through here: one undoable step,
   // merged with the one before while `mergeKey` (a box) keeps the focus.
   void ChangeWorking(const QString& text, const RegisterTable& before, const RegisterTable& after, bool everyBox,
                      int mergeKey = TableChange::kAlone);
+  // A use case of the session that changes the working table, as one step.
+  template <typename Change>
+  void ChangeThrough(const QString& text, Change change);
   // Makes the table the working table and brings the panel to it.
   void ApplyWorking(const RegisterTable& table, bool everyBox);
   void BoxEdited(int boxId);
@@ -133,6 +117,7 @@ class MainWindow : public QMainWindow {
   // Shows where the panel and `other` differ; takes the other's values if asked.
   void Compare(const RegisterTable& other, const QString& otherName);
   void ShowHistory();
+  void ShowPortStatus();
   bool ConfirmClose();
   void UpdateEditActions();
   // Runs a modal dialog owned by the window; the repaint follows in Dispatch.
@@ -152,12 +137,13 @@ class MainWindow : public QMainWindow {
   QPoint ClientOrigin() const;
 
   MainWindowServices services_;
+  BoardSession& session_;
+  Messages& messages_;
   QUndoStack* undo_;
-  History history_;
   std::map<int, QAction*> actions_;
   ParameterPanel* panel_;
   QLabel* portLabel_;
-  Options options_;
+  WindowOptions options_;
   bool shutDown_ = false;
   // From the close request on, a sequence's end shows no message: the stop
   // was the user's own doing.
@@ -174,12 +160,6 @@ class MainWindow : public QMainWindow {
   ProgressWindow* progress_ = nullptr;
   // Which turn of the keyboard focus this is: box edits merge within one.
   int focusTurn_ = 0;
-  bool hasRead_ = false;
-  // Where the panel's values are kept besides the panel, for the question
-  // on closing.
-  RegisterTable atStart_;
-  std::optional<RegisterTable> onBoard_;
-  std::map<QString, RegisterTable> inFiles_;
 };
 
 }  // namespace vodaraded

@@ -4,12 +4,11 @@
 
 namespace vodaraded {
 
-void MessageBoxSink::ShowError(const std::string& text, const std::string& caption, const std::string& detail) {
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::Ok, nullptr);
+void MessageBoxSink::Show(const QString& caption, const QString& text, const QString& detail) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, nullptr);
   box.setWindowModality(Qt::ApplicationModal);
   // Shown in full beside the fixed text, not hidden behind a button.
-  if (!detail.empty()) box.setInformativeText(QString::fromLocal8Bit(detail.c_str()));
+  if (!detail.isEmpty()) box.setInformativeText(detail);
   box.exec();
 }
 

@@ -1,15 +1,24 @@
 #pragma once
 
-#include "registers/ErrorSink.h"
+#include <QString>
 
 namespace vodaraded {
+
+// Where the window's failures are shown: the program's message boxes, a
+// test's record.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // `detail` names the device or file and the reason, and may be empty.
+  virtual void Show(const QString& caption, const QString& text, const QString& detail) = 0;
+};
 
 // Failures as application-modal message boxes without an owner, with an OK
 // button; the device or file and the system's reason go in the box's
 // informative text, visible at once.
-class MessageBoxSink final : public ErrorSink {
+class MessageBoxSink final : public MessageSink {
  public:
-  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
+  void Show(const QString& caption, const QString& text, const QString& detail) override;
 };
 
 }  // namespace vodaraded

@@ -220,14 +220,11 @@ void ParameterPanel::Recolour(RegisterBox& box, int registerNumber) {
   box.SetAgreesWithSent(!wrapped && registers_.working.Get(registerNumber) == sent, sent);
 }
 
-std::vector<int> ParameterPanel::UnwritableRegisters() const {
-  std::vector<int> registers;
-  for (int n = 1; n <= kRegisterCount; ++n) {
-    int value = registers_.working.Get(n);
-    if (auto boxId = BoxForRegister(n)) value = Box(*boxId)->Value();
-    if (value < kLowestWritable || value > kHighestWritable) registers.push_back(n);
-  }
-  return registers;
+EnteredValues ParameterPanel::Entered() const {
+  EnteredValues values = EnteredValuesOf(registers_.working);
+  for (int n = 1; n <= kRegisterCount; ++n)
+    if (auto boxId = BoxForRegister(n)) values[static_cast<std::size_t>(n)] = Box(*boxId)->Value();
+  return values;
 }
 
 RegisterBox* ParameterPanel::Box(int boxId) const {

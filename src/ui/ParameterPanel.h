@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "registers/RegisterTable.h"
+#include "session/Outcomes.h"
 #include "ui/RegisterBox.h"
 
 namespace vodaraded {
@@ -49,9 +50,9 @@ class ParameterPanel : public QWidget {
   // Writes the working table into every box and toggle.
   void RefreshPanel() { ShowWorking(true); }
   void RecolourBoxes();
-  // The registers whose value, as typed into its box or as held, the
-  // two-digit wire form cannot carry: 200 typed is refused, not sent as -56.
-  std::vector<int> UnwritableRegisters() const;
+  // The registers' values as the boxes show them, before they take their
+  // low eight bits (200 typed is 200, not -56); as held where no box is.
+  EnteredValues Entered() const;
 
   RegisterBox* Box(int boxId) const;
   FlagToggle* Toggle(int toggleId) const;

@@ -60,7 +60,7 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
   count_->setAlignment(Qt::AlignHCenter);
   int width = std::max(units.X(t.frame.width()), textArea.right() + units.X(8));
   count_->setGeometry(0, textArea.bottom() + units.Y(2), width, units.Y(kCountLineHeight));
-  SetRegistersDone(0);
+  SetProgress(0, kRegisterCount);
 
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_->setObjectName(ControlName(ids::kCancel));
@@ -74,8 +74,8 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
   move(clientOrigin + QPoint(units.X(t.frame.x()), units.Y(t.frame.y())));
 }
 
-void ProgressWindow::SetRegistersDone(int done) {
-  count_->setText(QStringLiteral("%1 / %2").arg(done).arg(kRegisterCount));
+void ProgressWindow::SetProgress(int done, int total) {
+  count_->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
 }
 
 void ProgressWindow::reject() {

@@ -15,7 +15,8 @@ class ProgressWindow : public QDialog {
   enum class Kind { kReading, kWriting };
   ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin);
 
-  void SetRegistersDone(int done);
+  // How far the sequence has got, in registers read or written.
+  void SetProgress(int done, int total);
   QString CountText() const;
   QPushButton* CancelButton() const { return cancel_; }
 

@@ -7,10 +7,10 @@ namespace vodaraded {
 // two threads' work is visible to a race checker as well, which does not
 // see inside Qt's event queue.
 
-SequenceWorker::SequenceWorker(SerialLink& link, ErrorSink& errors, QObject* parent)
+SequenceWorker::SequenceWorker(SerialLink& link, LinkSink& errors, QObject* parent)
     : QObject(parent), link_(link), errors_(errors) {
   connect(this, &SequenceWorker::JobReturned, this, &SequenceWorker::Deliver, Qt::QueuedConnection);
-  connect(this, &SequenceWorker::ProgressChanged, this, [this] { emit Progressed(progress_.load()); },
+  connect(this, &SequenceWorker::ProgressChanged, this, [this] { emit Progressed(progress_.load(), total_.load()); },
           Qt::QueuedConnection);
   connect(this, &SequenceWorker::LineCompleted, this, &SequenceWorker::LineArrived, Qt::QueuedConnection);
   connect(this, &SequenceWorker::FailureReported, this, &SequenceWorker::ShowFailures, Qt::QueuedConnection);
@@ -43,6 +43,7 @@ bool SequenceWorker::StartJob(Job job) {
     stop_ = std::stop_source();
     abandoned_ = false;
     progress_ = 0;
+    total_ = 0;
   }
   changed_.notify_all();
   return true;
@@ -77,7 +78,8 @@ void SequenceWorker::Serve(std::stop_token quit) {
       job = std::exchange(job_, nullptr);
       stop = stop_.get_token();
     }
-    Progress progress = [this](int done) {
+    SequenceProgress progress = [this](int done, int total) {
+      total_ = total;
       progress_ = done;
       emit ProgressChanged(QPrivateSignal{});
     };
@@ -104,12 +106,12 @@ void SequenceWorker::Deliver() {
   delivery();
 }
 
-void SequenceWorker::ShowError(const std::string& text, const std::string& caption, const std::string& detail) {
+void SequenceWorker::Report(const LinkFailure& reported) {
   if (std::this_thread::get_id() != thread_.get_id()) {
-    errors_.ShowError(text, caption, detail);
+    errors_.Report(reported);
     return;
   }
-  auto failure = std::make_shared<Failure>(Failure{text, caption, detail});
+  auto failure = std::make_shared<Failure>(Failure{reported});
   {
     std::lock_guard lock(mutex_);
     if (abandoned_) return;
@@ -131,7 +133,7 @@ void SequenceWorker::ShowFailures() {
       failure = failures_.front();
       failures_.pop_front();
     }
-    errors_.ShowError(failure->text, failure->caption, failure->detail);
+    errors_.Report(failure->failure);
     {
       std::lock_guard lock(mutex_);
       failure->shown = true;

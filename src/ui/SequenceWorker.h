@@ -12,28 +12,27 @@
 #include <thread>
 #include <type_traits>
 
-#include "link/BoardCommands.h"
+#include "link/LinkSink.h"
 #include "link/SerialLink.h"
-#include "registers/ErrorSink.h"
+#include "session/Sequence.h"
 
 namespace vodaraded {
 
 // The one thread that runs board sequences, so the window keeps painting
 // while the board is slow. A sequence is any callable
-//   Result (SerialLink&, std::stop_token, const Progress&)
+//   Result (SerialLink&, std::stop_token, const SequenceProgress&)
 // and its result comes back to the thread that made the worker, by a queued
 // signal, where `done` gets it. While a sequence runs the link is the
 // worker's: nothing else may touch it until `done` has been called.
 //
 // While the worker lives, the link reports through it: a completed line
-// becomes LineArrived(), and a failure reported on the worker thread is shown
-// by `errors` on the owning thread while the worker waits, one message at a
-// time, as if it had been shown there. A sequence reports its own failures
-// (a history that cannot be kept, say) to the worker in the same way.
-class SequenceWorker final : public QObject, public ErrorSink {
+// becomes LineArrived(), and a failure reported on the worker thread reaches
+// `errors` on the owning thread while the worker waits, one at a time, as if
+// it had been reported there.
+class SequenceWorker final : public QObject, public LinkSink {
   Q_OBJECT
  public:
-  SequenceWorker(SerialLink& link, ErrorSink& errors, QObject* parent = nullptr);
+  SequenceWorker(SerialLink& link, LinkSink& errors, QObject* parent = nullptr);
   SequenceWorker(const SequenceWorker&) = delete;
   SequenceWorker& operator=(const SequenceWorker&) = delete;
   // Stops a running sequence and waits for it; its `done` still runs.
@@ -55,11 +54,11 @@ class SequenceWorker final : public QObject, public ErrorSink {
   void StopAndWait();
 
   // On the worker thread through the owning one, on that one at once.
-  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override;
+  void Report(const LinkFailure& failure) override;
 
  signals:
-  // On the owning thread: how many registers the running sequence has done.
-  void Progressed(int registersDone);
+  // On the owning thread: how far the running sequence has got.
+  void Progressed(int done, int total);
   // On the owning thread: the link completed a line.
   void LineArrived();
   // Emitted on the worker thread; the owning thread receives them queued.
@@ -70,9 +69,9 @@ class SequenceWorker final : public QObject, public ErrorSink {
 
  private:
   using Delivery = std::function<void()>;
-  using Job = std::function<Delivery(SerialLink&, std::stop_token, const Progress&)>;
+  using Job = std::function<Delivery(SerialLink&, std::stop_token, const SequenceProgress&)>;
   struct Failure {
-    std::string text, caption, detail;
+    LinkFailure failure;
     bool shown = false;
   };
 
@@ -83,7 +82,7 @@ class SequenceWorker final : public QObject, public ErrorSink {
   void ShowFailures();
 
   SerialLink& link_;
-  ErrorSink& errors_;
+  LinkSink& errors_;
   bool busy_ = false;  // owning thread only
 
   // Everything below is shared with the worker thread, under mutex_.
@@ -95,16 +94,16 @@ class SequenceWorker final : public QObject, public ErrorSink {
   std::stop_source stop_;
   bool abandoned_ = false;  // StopAndWait: the owning thread shows no more messages
   std::deque<std::shared_ptr<Failure>> failures_;
-  std::atomic<int> progress_{0};
+  std::atomic<int> progress_{0}, total_{0};
 
   std::jthread thread_;  // last: it starts once everything else is there
 };
 
 template <typename Sequence, typename Done>
 bool SequenceWorker::Start(Sequence sequence, Done done) {
-  using Result = std::invoke_result_t<Sequence&, SerialLink&, std::stop_token, const Progress&>;
+  using Result = std::invoke_result_t<Sequence&, SerialLink&, std::stop_token, const SequenceProgress&>;
   return StartJob([sequence = std::move(sequence), done = std::move(done)](
-                      SerialLink& link, std::stop_token stop, const Progress& progress) mutable -> Delivery {
+                      SerialLink& link, std::stop_token stop, const SequenceProgress& progress) mutable -> Delivery {
     auto result = std::make_shared<Result>(sequence(link, std::move(stop), progress));
     return [done, result] { done(std::move(*result)); };
   });

@@ -72,18 +72,22 @@ int main(int argc, char** argv) {
   SingleInstance instance(QString::fromLatin1(kWindowClass));
   if (!instance.Claim()) return 0;
 
-  RegisterSet registers;
-  MessageBoxSink errors;
-  SerialLink link(errors);
+  MessageBoxSink boxes;
+  Messages messages(boxes);
+  SerialLink link(messages);
+  History history(History::DefaultFolder());
+  BoardSession session(history);
   ScreenSaverIdleTimer idle;
   QtFileChooser files;
   // Without a udev monitor the window still lists the ports; it only misses
   // adapters coming and going.
   UdevDevices devices;
-  std::string monitorFailure;
+  std::error_code monitorFailure;
   auto monitor = StartUdevMonitor(monitorFailure);
-  if (!monitor) std::fprintf(stderr, "vodaraded: adapters plugged in or out are not followed: %s\n", monitorFailure.c_str());
-  MainWindow window({registers, link, errors, idle, files});
+  if (!monitor)
+    std::fprintf(stderr, "vodaraded: adapters plugged in or out are not followed: no udev monitor: %s\n",
+                 monitorFailure.message().c_str());
+  MainWindow window({session, link, messages, idle, files});
   window.WatchPorts(devices, monitor.get());
   QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
     window.showNormal();

@@ -121,7 +121,7 @@ class CliPtyTest : public ::testing::Test {
   std::string Load(const std::filesystem::path& path) { return test::ReadFile(path); }
   SimulatedBoard board;
   test::TempDir dir;
-  test::RecordingSink errors;
+  test::RecordingErrorSink errors;
 };
 
 TEST_F(CliPtyTest, ReadToFileAndStdout) {
@@ -158,7 +158,7 @@ TEST_F(CliPtyTest, TheBoardProgramIgnoresTheRegistersItIsTold) {
 
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, n);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
   auto run = RunCli({"--port", device, "write", (dir / "w.ivk").string()});
   kill(pid, SIGTERM);
   int status = 0;
@@ -195,7 +195,7 @@ std::function<void(pid_t)> SignalAfter(const SimulatedBoard& board, std::size_t 
 TEST_F(CliPtyTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
   const int signals[] = {SIGINT, SIGTERM};
   // A write takes a second; the signal comes in its third register. The
   // two run side by side, each on a board of its own.
@@ -295,8 +295,8 @@ TEST_F(CliPtyTest, ClosedStdoutIsNeitherThePortNorASilentSuccess) {
 TEST_F(CliPtyTest, FailedWritesOnStdoutSayWhy) {
   RegisterTable b = BoardTable(board);
   b.Set(1, 1);
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(board), errors));
-  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(board)));
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b));
   const std::pair<std::vector<std::string>, int> cases[] = {
       {{"--port", board.DevicePath(), "info", "--json"}, 1},
       {{"diff", (dir / "a.ivk").string(), (dir / "b.ivk").string()}, 2},

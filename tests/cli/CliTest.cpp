@@ -59,7 +59,7 @@ Streams ClosedOutput() {
 
 class VirtualConnection final : public BoardConnection {
  public:
-  VirtualConnection(ErrorSink& errors, test::VirtualBoard& board) : link_(errors, board.port, board.clock) {}
+  VirtualConnection(LinkSink& errors, test::VirtualBoard& board) : link_(errors, board.port, board.clock) {}
   SerialLink& Link() override { return link_; }
 
  private:
@@ -87,7 +87,7 @@ class TestContext final : public CliContext {
   }
   bool OutputClosedAtStart() const override { return streams_.closeOutput; }
   std::stop_token StopOnInterrupt() override { return interrupt_.get_token(); }
-  std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, ErrorSink& errors) override {
+  std::unique_ptr<BoardConnection> OpenBoard(const BoardChoice& choice, LinkSink& errors) override {
     board = choice;
     auto connection = std::make_unique<VirtualConnection>(errors, board_);
     if (!connection->Link().OpenPort(choice.simulate ? "simulated" : choice.port)) return nullptr;
@@ -147,7 +147,6 @@ class CliTest : public ::testing::Test {
   test::VirtualBoard board;
   std::stop_source interrupt;
   test::TempDir dir;
-  test::RecordingSink errors;
 };
 
 TEST_F(CliTest, ReadToFileAndStdout) {
@@ -173,7 +172,7 @@ TEST_F(CliTest, ReadToFileAndStdout) {
 TEST_F(CliTest, WriteReadsBeforeAndAfterAndKeepsBothInTheHistory) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, (n * 13) % 199 - 99);
-  ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", wanted, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", wanted));
   const RegisterTable before = BoardTable();
   auto run = RunCli({"--port", kPort, "write", (dir / "new.ivk").string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -214,7 +213,7 @@ TEST_F(CliTest, WriteRefusesIncompleteOrUnwritableFilesBeforeSending) {
   RegisterTable big;
   big.Set(3, 100);
   big.Set(9, -100);
-  ASSERT_TRUE(SaveChannelSet(dir / "big.ivk", big, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "big.ivk", big));
   // 200 would wrap to -56, a value nobody wrote.
   std::string wrapped = FormatChannelSet(RegisterTable{});
   wrapped.replace(wrapped.find("Register 5=0"), 12, "Register 5=200");
@@ -260,14 +259,14 @@ TEST_F(CliTest, VerifyListsRegistersTheBoardDidNotTake) {
   RegisterTable wanted = BoardTable();
   wanted.Set(12, 55);
   wanted.Set(13, -7);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
   BoardBehaviour stubborn;
   stubborn.ignoredRegisters = {12};
   board.model.SetBehaviour(stubborn);
   auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Register 12 (YAW / Integral): wrote 55, board holds -2\n");
-  EXPECT_TRUE(Has(run.err, "differs from the file in 1 registers")) << run.err;
+  EXPECT_TRUE(Has(run.err, "differs from the file in 1 register")) << run.err;
   EXPECT_EQ(board.model.Registers()[13], -7);
   run = RunCli({"history"});
   EXPECT_TRUE(Has(run.out, "\tdiffers: registers 12\n")) << run.out;
@@ -277,8 +276,8 @@ TEST_F(CliTest, DiffNamesTheRegistersThatDifferAndExitsAsDiffDoes) {
   RegisterTable a = BoardTable(), b = a;
   b.Set(12, 55);
   b.Set(19, -1);
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a, errors));
-  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a));
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b));
   ASSERT_EQ(::mkfifo((dir / "fifo.ivk").c_str(), 0600), 0);
   const std::string differences =
       "Register 12 (YAW / Integral): -2 -> 55\nRegister 19 (ACC-mix / left/right): 5 -> -1\n";
@@ -352,8 +351,8 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
 
   RegisterTable a = BoardTable(), b = a;
   b.Set(12, 55);
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a, errors));
-  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", a));
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b));
   run = RunCli({"diff", "--json", (dir / "a.ivk").string(), (dir / "b.ivk").string()});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out).at("differences"),
@@ -400,19 +399,22 @@ TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
 }
 
 TEST_F(CliTest, WriteThatLosesTheLineFails) {
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", BoardTable(), errors));
+  RegisterTable wanted = BoardTable();
+  wanted.Set(4, 44);
+  wanted.Set(9, 9);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
   // The line drops once the read before the write is done.
   board.port.FailWritesAfter(1, std::error_code(EIO, std::system_category()));
   auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "ecriture impossible sur le port serie")) << run.err;
-  EXPECT_TRUE(Has(run.err, "the write stopped after 0 of 27 registers")) << run.err;
+  EXPECT_TRUE(Has(run.err, "cannot write to the serial port")) << run.err;
+  EXPECT_TRUE(Has(run.err, "the write stopped after 0 of 2 registers")) << run.err;
 }
 
 TEST_F(CliTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
   const auto before = BoardTable();
   // Ctrl+C in the third register: it goes out whole, and no more after it.
   constexpr int kWritten = 3;
@@ -504,7 +506,7 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
   board.port.openResult = {BytePort::OpenStage::kOpenFailed, std::error_code(ENOENT, std::system_category())};
   run = RunCli({"--port", (dir / "ttyNONE").string(), "read"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vodaraded-cli: incapable d'ouvrir le port serie Com1: " + (dir / "ttyNONE").string() +
+  EXPECT_EQ(run.err, "vodaraded-cli: cannot open the serial port: " + (dir / "ttyNONE").string() +
                          ": No such file or directory\n");
   EXPECT_EQ(RunCli({"ports"}).status, 0);
 }
@@ -512,7 +514,7 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
 // A result for stdout is refused before the board is touched when stdout
 // was closed at start.
 TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(), errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable()));
   const std::string a = (dir / "a.ivk").string();
   struct Case {
     std::vector<std::string> args;
@@ -541,7 +543,7 @@ TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
   // Nor does a write the board took whole: it has nothing to print.
   RegisterTable wanted = BoardTable();
   wanted.Set(1, 17);
-  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
   run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()}, ClosedOutput());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -551,8 +553,8 @@ TEST_F(CliTest, ClosedStdoutIsNoSilentSuccess) {
 TEST_F(CliTest, FailedWritesOnStdoutSayWhy) {
   RegisterTable b = BoardTable();
   b.Set(1, 1);
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable(), errors));
-  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", BoardTable()));
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", b));
   const std::pair<std::vector<std::string>, int> cases[] = {
       {{"--port", kPort, "read"}, 1},
       {{"--port", kPort, "info", "--json"}, 1},
@@ -576,7 +578,7 @@ TEST_F(CliTest, ReadSavesOnlyOverRegularFiles) {
   for (const auto& [name, message] : cases) {
     auto run = RunCli({"--port", kPort, "read", (dir / name).string()});
     EXPECT_EQ(run.status, 1) << name;
-    EXPECT_TRUE(Has(run.err, std::string("ecriture impossible dans le fichier: ") + (dir / message).string()))
+    EXPECT_TRUE(Has(run.err, std::string("cannot write the file: ") + (dir / message).string()))
         << run.err;
   }
   EXPECT_EQ(std::filesystem::status(dir / "fifo.ivk").type(), std::filesystem::file_type::fifo);

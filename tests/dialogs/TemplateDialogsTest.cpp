@@ -55,7 +55,7 @@ TEST(TemplateDialogs, AreModalOwnedNormallySizedAndHoldTheirItems) {
   };
   const Case cases[] = {
       {"A propos d'Vodaraded", [&] { return std::make_unique<AboutDialog>(&owner); }, ids::kOk},
-      {"Dialog", [&] { return std::make_unique<OptionsDialog>(Options{}, &owner); }, ids::kOk},
+      {"Dialog", [&] { return std::make_unique<OptionsDialog>(OptionChoices{}, &owner); }, ids::kOk},
       {"RECEIVER", [&] { return std::make_unique<RadioReceiverDialog>(&owner); }, ids::kOk},
       {"Neutral values", [&] { return std::make_unique<NeutralValuesDialog>(&owner); }, ids::kCancel},
       {"Ivokar software PIC version",
@@ -129,7 +129,7 @@ TEST(AboutDialog, ShowsThePictureAndTheCreditsOnly) {
 
 TEST(OptionsDialog, TheCheckBoxShowsTheOption) {
   for (bool option : {true, false}) {
-    OptionsDialog options(Options{option}, nullptr);
+    OptionsDialog options(OptionChoices{option}, nullptr);
     auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Extinction du PPC"));
@@ -142,7 +142,7 @@ TEST(OptionsDialog, TheCheckBoxShowsTheOption) {
 // OK and Escape both leave it as last toggled.
 TEST(OptionsDialog, EachClickFlipsTheOptionAtOnce) {
   for (int exitKey : {Qt::Key_Return, Qt::Key_Escape}) {
-    OptionsDialog options(Options{}, nullptr);
+    OptionsDialog options(OptionChoices{}, nullptr);
     auto* box = FindControl<QCheckBox>(&options, ids::kPowerOffCheck);
     std::vector<bool> seen;
     QObject::connect(&options, &OptionsDialog::Changed, [&] { seen.push_back(options.Chosen().allowPowerOff); });

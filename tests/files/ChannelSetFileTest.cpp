@@ -10,7 +10,6 @@
 namespace vodaraded {
 namespace {
 
-using test::RecordingSink;
 using test::TempDir;
 
 RegisterTable Defaults() {
@@ -21,41 +20,37 @@ RegisterTable Defaults() {
 
 TEST(ChannelSetFile, SavesTheExactFormat) {
   TempDir dir;
-  RecordingSink errors;
   RegisterTable table = Defaults();
   table.Set(1, 12);
   table.Set(27, -3);
   table.Set(16, 0x95);
-  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", table, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "a.ivk", table));
   std::string expected = "[ChannelSet]\nRegister 1=12\n";
   for (int n = 2; n <= 26; ++n) expected += "Register " + std::to_string(n) + "=" + std::to_string(table.Get(n)) + "\n";
   expected += "Register 27=-3\n";
   EXPECT_EQ(test::ReadFile(dir / "a.ivk"), expected);
   EXPECT_NE(expected.find("Register 16=-107\n"), std::string::npos);
   EXPECT_NE(expected.find("Register 23=5\n"), std::string::npos);
-  EXPECT_TRUE(errors.messages.empty());
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(ChannelSetFile, SaveThroughALinkReplacesItsTarget) {
   TempDir dir;
-  RecordingSink errors;
   test::WriteFile(dir / "real.ivk", "old\n");
   std::filesystem::create_symlink("real.ivk", dir / "link.ivk");
-  ASSERT_TRUE(SaveChannelSet(dir / "link.ivk", Defaults(), errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "link.ivk", Defaults()));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ivk"));
   EXPECT_EQ(test::ReadFile(dir / "real.ivk"), FormatChannelSet(Defaults()));
 }
 
 TEST(ChannelSetFile, RoundTripKeepsEveryRegister) {
   TempDir dir;
-  RecordingSink errors;
   RegisterTable table;
   for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, n * 37 - 500);
-  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", table, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "b.ivk", table));
   RegisterTable loaded;
-  auto result = LoadChannelSet(dir / "b.ivk", loaded, errors);
+  auto result = LoadChannelSet(dir / "b.ivk", loaded);
   EXPECT_TRUE(result.Loaded());
   EXPECT_TRUE(result.Missing().empty());
   EXPECT_EQ(loaded, table);
@@ -93,17 +88,15 @@ TEST(ChannelSetFile, LoadsOddFilesAsTheFormatSays) {
   for (const auto& c : cases) {
     TempDir dir;
     test::WriteFile(dir / "f.ivk", c.text);
-    RecordingSink errors;
     RegisterTable table;
     for (int n = 0; n < kSlotCount; ++n) table.Set(n, 50);
     RegisterTable expected = table;
     for (auto [n, v] : c.changed) expected.Set(n, v);
-    auto result = LoadChannelSet(dir / "f.ivk", table, errors);
+    auto result = LoadChannelSet(dir / "f.ivk", table);
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(table, expected) << c.name;
     for (auto [n, v] : c.changed) EXPECT_TRUE(result.set[n]) << c.name << " " << n;
     EXPECT_EQ(result.Missing().size(), 27 - c.changed.size()) << c.name;
-    EXPECT_TRUE(errors.messages.empty()) << c.name;
   }
 }
 
@@ -115,26 +108,23 @@ TEST(ChannelSetFile, UnreadableFilesChangeNothingAndSayWhy) {
   struct Case {
     std::filesystem::path path;
     std::error_code error;
-    const char* text;
+    bool opened;  // it failed while being read, not while being opened
   };
   // A FIFO must be refused, not waited on for a writer.
   const Case cases[] = {
-      {dir / "missing.ivk", std::error_code(ENOENT, std::system_category()), "incapable d'ouvrir le fichier"},
-      {dir / "folder.ivk", FileError::kNotRegularFile, "incapable d'ouvrir le fichier"},
-      {dir / "fifo.ivk", FileError::kNotRegularFile, "incapable d'ouvrir le fichier"},
-      {"/dev/null", FileError::kNotRegularFile, "incapable d'ouvrir le fichier"},
-      {dir / "huge.ivk", FileError::kTooLarge, "lecture impossible du fichier"},
+      {dir / "missing.ivk", std::error_code(ENOENT, std::system_category()), false},
+      {dir / "folder.ivk", FileError::kNotRegularFile, false},
+      {dir / "fifo.ivk", FileError::kNotRegularFile, false},
+      {"/dev/null", FileError::kNotRegularFile, false},
+      {dir / "huge.ivk", FileError::kTooLarge, true},
   };
   for (const auto& c : cases) {
-    RecordingSink errors;
     RegisterTable table = Defaults();
-    auto result = LoadChannelSet(c.path, table, errors);
+    auto result = LoadChannelSet(c.path, table);
     EXPECT_EQ(result.status, LoadResult::Status::kFailed) << c.path;
     EXPECT_EQ(result.error, c.error) << c.path << ": " << result.error.message();
+    EXPECT_EQ(result.opened, c.opened) << c.path;
     EXPECT_EQ(table, Defaults());
-    ASSERT_EQ(errors.messages.size(), 1u) << c.path;
-    EXPECT_EQ(errors.messages[0].text, c.text);
-    EXPECT_EQ(errors.messages[0].detail, c.path.string() + ": " + c.error.message());
   }
 }
 
@@ -171,15 +161,11 @@ TEST(ChannelSetFile, SaveReplacesOnlyRegularFiles) {
   if (::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
     cases.push_back({"null", FileError::kNotRegularFile});
   for (const auto& c : cases) {
-    RecordingSink errors;
     struct stat before {}, after {};
     ::lstat((dir / c.name).c_str(), &before);
-    auto saved = SaveChannelSet(dir / c.name, Defaults(), errors);
+    auto saved = SaveChannelSet(dir / c.name, Defaults());
     EXPECT_FALSE(saved) << c.name;
     EXPECT_EQ(saved.error, c.error) << c.name << ": " << saved.error.message();
-    ASSERT_EQ(errors.messages.size(), 1u) << c.name;
-    EXPECT_EQ(errors.messages[0].text, "ecriture impossible dans le fichier");
-    EXPECT_EQ(errors.messages[0].detail, (dir / c.name).string() + ": " + c.error.message());
     ::lstat((dir / c.name).c_str(), &after);
     EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
     EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
@@ -192,26 +178,23 @@ TEST(ChannelSetFile, SaveReplacesOnlyRegularFiles) {
 
 TEST(ChannelSetFile, FailedSaveLeavesTheOldFile) {
   TempDir dir;
-  RecordingSink errors;
-  ASSERT_TRUE(SaveChannelSet(dir / "keep.ivk", Defaults(), errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "keep.ivk", Defaults()));
   const std::string old = test::ReadFile(dir / "keep.ivk");
   ::chmod((dir / "keep.ivk").c_str(), 0640);
   RegisterTable changed = Defaults();
   changed.Set(1, 9);
 
   // Into a missing folder, and into a folder that takes no new files.
-  EXPECT_FALSE(SaveChannelSet(dir / "no-such-folder/x.ivk", changed, errors));
+  EXPECT_EQ(SaveChannelSet(dir / "no-such-folder/x.ivk", changed).error, std::errc::no_such_file_or_directory);
   if (::geteuid() != 0) {
     ::chmod(dir.Path().c_str(), 0500);
-    EXPECT_FALSE(SaveChannelSet(dir / "keep.ivk", changed, errors));
+    EXPECT_FALSE(SaveChannelSet(dir / "keep.ivk", changed));
     ::chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(test::ReadFile(dir / "keep.ivk"), old);
   }
-  EXPECT_FALSE(errors.messages.empty());
-  EXPECT_NE(errors.messages[0].detail.find("no-such-folder"), std::string::npos);
 
   // A successful save over it keeps its permissions.
-  ASSERT_TRUE(SaveChannelSet(dir / "keep.ivk", changed, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "keep.ivk", changed));
   struct stat info {};
   ::stat((dir / "keep.ivk").c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -219,7 +202,7 @@ TEST(ChannelSetFile, FailedSaveLeavesTheOldFile) {
 
   // A new file gets what the umask leaves, as any program's would.
   const mode_t mask = ::umask(027);
-  ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", changed, errors));
+  ASSERT_TRUE(SaveChannelSet(dir / "new.ivk", changed));
   ::umask(mask);
   ::stat((dir / "new.ivk").c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0640u);

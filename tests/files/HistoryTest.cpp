@@ -31,7 +31,7 @@ class HistoryTest : public ::testing::Test {
  protected:
   fs::path Folder() const { return dir / "history"; }
   test::TempDir dir;
-  test::RecordingSink errors;
+  test::RecordingErrorSink errors;
 };
 
 TEST_F(HistoryTest, KeepsEachEntryAsAFileListedNewestFirst) {

@@ -209,7 +209,7 @@ TEST_F(BoardFixture, ACommandThatCannotBeSentEndsAtOnce) {
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(board.clock.Elapsed(), std::chrono::nanoseconds(0));
   ASSERT_EQ(errors.messages.size(), 1u);
-  EXPECT_EQ(errors.messages[0].detail, "/dev/ttyVIRTUAL: " + std::error_code(EIO, std::system_category()).message());
+  EXPECT_EQ(errors.messages[0], (LinkFailure{LinkMessage::kSendFailed, "/dev/ttyVIRTUAL", std::error_code(EIO, std::system_category())}));
   ExpectUnchanged();
   EXPECT_TRUE(QueryFirmwareInfo(link).sendFailed);
 }

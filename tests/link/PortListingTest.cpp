@@ -108,9 +108,9 @@ TEST(UdevPorts, MonitorStartsWhereUdevRuns) {
   if (!fs::exists("/run/udev/control"))
     GTEST_SKIP() << "no udev daemon on this machine (no /run/udev/control, as in a container): no hot-plug events to "
                     "follow";
-  std::string failure;
+  std::error_code failure;
   auto monitor = StartUdevMonitor(failure);
-  ASSERT_NE(monitor, nullptr) << failure;
+  ASSERT_NE(monitor, nullptr) << failure.message();
   EXPECT_GE(monitor->Descriptor(), 0);
   // Nothing was plugged: taking the events returns at once with whatever
   // came, and only ttys worth offering are told as added.

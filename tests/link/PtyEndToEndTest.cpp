@@ -16,7 +16,7 @@ class PtyEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     registers.ApplyDefaults();
-    ASSERT_TRUE(board.Started()) << board.Error();
+    ASSERT_TRUE(board.Started()) << board.Failure().message();
     ASSERT_TRUE(link.OpenPort(board.DevicePath()));
   }
   test::RecordingSink errors;

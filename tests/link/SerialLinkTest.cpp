@@ -19,12 +19,12 @@ namespace {
 using test::PtyPeer;
 using test::RecordingSink;
 
-TEST(SerialLink, OpenFailuresShowTheMessageWithDeviceAndReason) {
+TEST(SerialLink, OpenFailuresReportTheDeviceAndReason) {
   test::TempDir dir;
   test::WriteFile(dir / "plain-file", "not a tty");
-  const std::pair<std::string, std::string> cases[] = {
-      {(dir / "missing").string(), std::strerror(ENOENT)},
-      {(dir / "plain-file").string(), "not a serial device"},
+  const std::pair<std::string, std::error_code> cases[] = {
+      {(dir / "missing").string(), std::error_code(ENOENT, std::system_category())},
+      {(dir / "plain-file").string(), LinkError::kNotASerialDevice},
   };
   for (const auto& [device, reason] : cases) {
     RecordingSink errors;
@@ -32,59 +32,24 @@ TEST(SerialLink, OpenFailuresShowTheMessageWithDeviceAndReason) {
     EXPECT_FALSE(link.OpenPort(device));
     EXPECT_FALSE(link.IsOpen());
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
-    EXPECT_EQ(errors.messages[0].caption, "Erreur");
-    EXPECT_EQ(errors.messages[0].detail, device + ": " + reason);
+    EXPECT_EQ(errors.messages[0], (LinkFailure{LinkMessage::kOpenFailed, device, reason}));
   }
 }
 
-// The two failures a user can mend say how; the others only why.
-TEST(SerialLink, OpenFailuresSayWhatToDoAboutPermissionsAndABusyPort) {
-  struct Case {
-    std::errc error;
-    std::vector<std::string> hints;
-  };
-  const Case cases[] = {
-      {std::errc::permission_denied, {"dialout group", "`sudo usermod -aG dialout $USER`, then log in again"}},
-      {std::errc::device_or_resource_busy,
-       {"another program holds the port", "ModemManager", "sudo systemctl stop ModemManager", "README"}},
-      {std::errc::no_such_device, {}},
-  };
-  for (const auto& c : cases) {
-    test::VirtualClock clock;
-    test::ScriptedPort port(clock);
-    RecordingSink errors;
-    SerialLink link(errors, port, clock);
-    const auto error = std::make_error_code(c.error);
-    port.openResult = {BytePort::OpenStage::kOpenFailed, error};
-    EXPECT_FALSE(link.OpenPort("/dev/ttyUSB0"));
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
-    const std::string& detail = errors.messages[0].detail;
-    EXPECT_EQ(detail.rfind("/dev/ttyUSB0: " + error.message(), 0), 0u) << detail;
-    for (const auto& hint : c.hints) EXPECT_NE(detail.find(hint), std::string::npos) << detail;
-    if (c.hints.empty()) {
-      EXPECT_EQ(detail, "/dev/ttyUSB0: " + error.message());
-    }
-  }
-}
-
-// Each step of opening has its own message; after a failed configuration
+// Each step of opening has its own failure; after a failed configuration
 // the port stays open.
-TEST(SerialLink, ConfigureAndTimeoutFailuresHaveTheirOwnMessages) {
+TEST(SerialLink, ConfigureAndTimeoutFailuresHaveTheirOwnIds) {
   test::VirtualClock clock;
   test::ScriptedPort port(clock);
   RecordingSink errors;
   SerialLink link(errors, port, clock);
-  port.openResult = {BytePort::OpenStage::kConfigureFailed, std::error_code(EINVAL, std::system_category())};
+  const std::error_code invalid(EINVAL, std::system_category());
+  port.openResult = {BytePort::OpenStage::kConfigureFailed, invalid};
   EXPECT_FALSE(link.OpenPort("/dev/ttyX"));
-  port.openResult = {BytePort::OpenStage::kTimeoutsFailed, std::error_code(EINVAL, std::system_category())};
+  port.openResult = {BytePort::OpenStage::kTimeoutsFailed, invalid};
   EXPECT_FALSE(link.OpenPort("/dev/ttyX"));
-  ASSERT_EQ(errors.messages.size(), 2u);
-  EXPECT_EQ(errors.messages[0].text, " Impossible de configurer le port serie");
-  EXPECT_EQ(errors.messages[0].caption, "erreur");
-  EXPECT_EQ(errors.messages[1].text, "Incapable de modifier les parametres de time-out");
-  EXPECT_EQ(errors.messages[1].caption, "Error");
+  EXPECT_EQ(errors.messages, (std::vector<LinkFailure>{{LinkMessage::kConfigureFailed, "/dev/ttyX", invalid},
+                                                        {LinkMessage::kTimeoutsFailed, "/dev/ttyX", invalid}}));
   EXPECT_TRUE(link.IsOpen());
 }
 
@@ -108,8 +73,7 @@ TEST(SerialLink, PortIsExclusiveAndGetsItsSettingsBackOnClose) {
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
   EXPECT_FALSE(second.OpenPort(peer.DevicePath()));
   ASSERT_EQ(errors.messages.size(), 1u);
-  EXPECT_NE(errors.messages[0].detail.find(std::strerror(EBUSY)), std::string::npos);
-  EXPECT_NE(errors.messages[0].detail.find("another program holds the port"), std::string::npos);
+  EXPECT_EQ(errors.messages[0].error, std::errc::device_or_resource_busy);
 
   first.ClosePort();
   termios after{};
@@ -201,12 +165,12 @@ TEST(SerialLink, SendsBytesAndReportsEachFailedByte) {
   EXPECT_FALSE(link.SendByte('S'));
   link.ClosePort();
   EXPECT_FALSE(link.SendByte('S'));
-  ASSERT_EQ(errors.messages.size(), 3u);
-  EXPECT_EQ(errors.messages[0].text, " ecriture impossible sur le port serie");
-  EXPECT_EQ(errors.messages[0].caption, "erreur");
-  EXPECT_EQ(errors.messages[0].detail, "no serial port chosen");
-  EXPECT_EQ(errors.messages[1].detail, peer.DevicePath() + ": " + std::strerror(EIO));
-  EXPECT_EQ(errors.messages[2].detail, peer.DevicePath() + ": the port is not open");
+  const std::vector<LinkFailure> expected{
+      {LinkMessage::kSendFailed, "", LinkError::kNoPortChosen},
+      {LinkMessage::kSendFailed, peer.DevicePath(), std::error_code(EIO, std::system_category())},
+      {LinkMessage::kSendFailed, peer.DevicePath(), LinkError::kPortNotOpen},
+  };
+  EXPECT_EQ(errors.messages, expected);
 }
 
 TEST(SerialLink, WithoutPortPollReadsNothing) {

@@ -62,8 +62,14 @@ void HoldPoint::Release() {
 }
 
 std::string WriteStream(const RegisterTable& table, int count) {
+  RegisterMask first;
+  for (int n = 1; n <= count; ++n) first.set(static_cast<std::size_t>(n));
+  return WriteStream(table, first);
+}
+
+std::string WriteStream(const RegisterTable& table, const RegisterMask& which) {
   std::string bytes;
-  for (int n = 1; n <= count; ++n) {
+  for (int n : NumbersIn(which)) {
     int v = table.Get(n);
     char text[16];
     std::snprintf(text, sizeof text, "M%02d%s%02d", n, v < 0 ? "-" : "", v < 0 ? -v : v);

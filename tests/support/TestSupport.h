@@ -8,13 +8,20 @@
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/LinkSink.h"
 #include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
 
 namespace vodaraded::test {
 
-// Collects the messages the core would show.
-struct RecordingSink final : ErrorSink {
+// Collects the failures the link reports.
+struct RecordingSink final : LinkSink {
+  std::vector<LinkFailure> messages;
+  void Report(const LinkFailure& failure) override { messages.push_back(failure); }
+};
+
+// Collects what the history would show.
+struct RecordingErrorSink final : ErrorSink {
   struct Message {
     std::string text, caption, detail;
   };
@@ -82,6 +89,8 @@ class HoldPoint {
 std::string ReadFile(const std::filesystem::path& path);
 // The bytes a write of the table's registers 1..count puts on the line.
 std::string WriteStream(const RegisterTable& table, int count = kRegisterCount);
+// The bytes a write of the chosen registers puts on the line.
+std::string WriteStream(const RegisterTable& table, const RegisterMask& which);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace vodaraded::test

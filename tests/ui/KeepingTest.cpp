@@ -82,7 +82,7 @@ class KeepingTest : public ::testing::Test, protected KeptFolders, protected tes
     return table;
   }
   std::vector<HistoryEntry> Entries() {
-    test::RecordingSink quiet;
+    test::RecordingErrorSink quiet;
     return History(folders.History()).Entries(quiet);
   }
   // The rows of a compare dialog: number, label, panel value, other value.
@@ -100,7 +100,7 @@ class KeepingTest : public ::testing::Test, protected KeptFolders, protected tes
 
 TEST_F(KeepingTest, EveryKindOfChangeIsOneStepBackAndForth) {
   ASSERT_TRUE(window.isActiveWindow());
-  QUndoStack& undo = *window.UndoStack();
+  QUndoStack& undo = *window.findChild<QUndoStack*>();
   const RegisterTable start = registers.working;
 
   // Typing merges while the box keeps the focus, and only then.
@@ -207,7 +207,8 @@ TEST_F(KeepingTest, ReadsAndWritesAreKeptInTheHistory) {
   const RegisterTable sent = registers.working;
   Run(window, ids::kWriteButton);
 
-  EXPECT_EQ(board.port.Written(), "L" + std::string("L") + test::WriteStream(sent) + "L");
+  // Only the two registers the board holds otherwise go out.
+  EXPECT_EQ(board.port.Written(), "L" + std::string("L") + test::WriteStream(sent, MaskOf({1, 12})) + "L");
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "la carte n'a pas pris toutes les valeurs");
   EXPECT_EQ(errors.messages[0].detail,
@@ -244,7 +245,9 @@ TEST_F(KeepingTest, ReadsAndWritesAreKeptInTheHistory) {
 
 TEST_F(KeepingTest, AHistoryThatCannotBeKeptIsReportedOnceAndTheReadsGoOn) {
   test::WriteFile(folders.dir / "data", "not a folder\n");
-  MainWindow other{{registers, link, errors, idle, files}};
+  History unkept(History::DefaultFolder());
+  BoardSession elsewhere(unkept);
+  MainWindow other{{elsewhere, link, messages, idle, files}};
   for (int value : {7, 8}) {
     board.model.SetRegister(1, static_cast<std::int8_t>(value));
     Run(other, ids::kReadButton);
@@ -270,11 +273,20 @@ TEST_F(KeepingTest, TheChecksCanBeSwitchedOffAndStaySo) {
   EXPECT_EQ(Entries()[0].details.verification.outcome, Verification::Outcome::kNotChecked);
 
   // Kept in the config folder for the next start; the power-off option is not.
-  window.SetAllowPowerOff(false);
-  MainWindow next{{registers, link, errors, idle, files}};
-  EXPECT_FALSE(next.CurrentOptions().backupBeforeWrite);
-  EXPECT_FALSE(next.CurrentOptions().verifyAfterWrite);
-  EXPECT_TRUE(next.AllowPowerOff());
+  test::WithDialog(window, ids::kOptions, [](QDialog* dialog) {
+    QTest::mouseClick(FindControl<QCheckBox>(dialog, ids::kPowerOffCheck), Qt::LeftButton);
+    test::Click(dialog, ids::kOk);
+  });
+  History nextHistory(History::DefaultFolder());
+  BoardSession nextSession(nextHistory);
+  MainWindow next{{nextSession, link, messages, idle, files}};
+  EXPECT_FALSE(nextSession.options.backup);
+  EXPECT_FALSE(nextSession.options.verify);
+  test::WithDialog(next, ids::kOptions, [](QDialog* dialog) {
+    EXPECT_TRUE(FindControl<QCheckBox>(dialog, ids::kPowerOffCheck)->isChecked());
+    EXPECT_FALSE(FindControl<QCheckBox>(dialog, ids::kBackupCheck)->isChecked());
+    test::Click(dialog, ids::kOk);
+  });
   EXPECT_TRUE(fs::exists(folders.dir / "config" / "vodaraded" / "vodaraded.conf"));
 }
 
@@ -282,8 +294,7 @@ TEST_F(KeepingTest, CompareWithAFileAndWithTheBoard) {
   RegisterTable file = registers.working;
   file.Set(12, 55);
   file.Set(27, -3);
-  test::RecordingSink sink;
-  ASSERT_TRUE(SaveChannelSet(folders.dir / "other.ivk", file, sink));
+  ASSERT_TRUE(SaveChannelSet(folders.dir / "other.ivk", file));
   files.next = QString::fromStdString((folders.dir / "other.ivk").string());
   std::vector<std::vector<QString>> rows;
   test::WithDialog(window, ids::kCompareWithFile, [&](QDialog* dialog) {
@@ -293,7 +304,7 @@ TEST_F(KeepingTest, CompareWithAFileAndWithTheBoard) {
   const std::vector<std::vector<QString>> expected{{"12", "YAW / Integral", "0", "55"}, {"27", "compass", "0", "-3"}};
   EXPECT_EQ(rows, expected);
   const RegisterTable start = registers.working;
-  EXPECT_EQ(window.UndoStack()->count(), 0);
+  EXPECT_EQ(window.findChild<QUndoStack*>()->count(), 0);
 
   // Taking the values is one step that undo takes back.
   test::WithDialog(window, ids::kCompareWithFile, [&](QDialog* dialog) { test::Click(dialog, ids::kTakeValues); });
@@ -365,9 +376,9 @@ TEST_F(KeepingTest, TheHistoryListsNewestFirstAndComparesOrLoads) {
   // Compare with the oldest entry, the read, then load it.
   std::vector<std::vector<QString>> rows;
   test::WithDialog(window, ids::kHistory, [&](QDialog* dialog) {
-    if (auto* history = qobject_cast<HistoryDialog*>(dialog)) {
-      FindControl<QTableWidget>(history, ids::kHistoryList)->selectRow(2);
-      test::Click(history, ids::kHistoryCompare);
+    if (auto* list = qobject_cast<HistoryDialog*>(dialog)) {
+      FindControl<QTableWidget>(list, ids::kHistoryList)->selectRow(2);
+      test::Click(list, ids::kHistoryCompare);
     } else {
       rows = Rows(dialog);
       test::Click(dialog, ids::kCancel);
@@ -405,18 +416,18 @@ TEST_F(KeepingTest, ClosingWithUnkeptValuesAsksOnce) {
   const QString path = QString::fromStdString((folders.dir / "kept.ivk").string());
   files.next = path;
   window.Dispatch(ids::kSave);
-  EXPECT_FALSE(window.HoldsUnkeptValues());
+  EXPECT_FALSE(session.HoldsUnkeptValues());
   Box(1003)->setText("6");
-  EXPECT_TRUE(window.HoldsUnkeptValues());
+  EXPECT_TRUE(session.HoldsUnkeptValues());
   window.Dispatch(ids::kUndo);
-  EXPECT_FALSE(window.HoldsUnkeptValues());
+  EXPECT_FALSE(session.HoldsUnkeptValues());
   Box(1003)->setText("7");
   Run(window, ids::kWriteButton);
-  EXPECT_FALSE(window.HoldsUnkeptValues());
+  EXPECT_FALSE(session.HoldsUnkeptValues());
   QTest::mouseClick(Toggle(1035), Qt::LeftButton);
-  EXPECT_TRUE(window.HoldsUnkeptValues());
+  EXPECT_TRUE(session.HoldsUnkeptValues());
   Run(window, ids::kReadButton);
-  EXPECT_FALSE(window.HoldsUnkeptValues());
+  EXPECT_FALSE(session.HoldsUnkeptValues());
 
   QTest::mouseClick(Toggle(1035), Qt::LeftButton);
   EXPECT_EQ(quit(window, QMessageBox::Save), 1);
@@ -425,7 +436,7 @@ TEST_F(KeepingTest, ClosingWithUnkeptValuesAsksOnce) {
   EXPECT_EQ(test::ReadFile(path.toStdString()), FormatChannelSet(registers.working));
   EXPECT_TRUE(registers.working.Get(16) & 0x01);
 
-  MainWindow next{{registers, link, errors, idle, files}};
+  MainWindow next{{session, link, messages, idle, files}};
   next.show();
   next.Panel()->Box(1003)->setText("8");
   files.next = std::nullopt;

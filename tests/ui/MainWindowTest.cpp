@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
 }
 
 TEST_F(MainWindowTest, TogglesFlipTheirBitAndCaption) {
-  registers.working.Set(16, 0x25);  // bit 5 has no toggle and must survive
+  SetWorking(16, 0x25);  // bit 5 has no toggle and must survive
   window.Panel()->RefreshPanel();
   const std::pair<int, const char*> marked[] = {{1035, "Fly as x"},
                                                 {1036, "Graupner"},
@@ -182,8 +182,9 @@ TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
   Box(1021)->setText("-9");  // ACC-mix left/right
   Press(ids::kWriteButton);
   ASSERT_TRUE(errors.messages.empty());
-  // A read before the write and one after it, by default.
-  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.working) + "L");
+  // A read before the write and one after it, by default; only the
+  // registers the board held otherwise go out.
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.working, MaskOf({1, 16, 19, 27})) + "L");
   auto onBoard = board.model.Registers();
   for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(onBoard[n], registers.working.Get(n)) << n;
   EXPECT_EQ(onBoard[1], 42);
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, WriteLeavesTheBoardHoldingThePanelAndAllGreen) {
   EXPECT_EQ(onBoard[19], -9);
   EXPECT_EQ(onBoard[27], -16);
   for (auto* box : window.Panel()->Boxes()) EXPECT_EQ(TextColour(box), kGreen) << box->BoxId();
-  EXPECT_EQ(board.clock.waits.size(), 27u * 4);
+  EXPECT_EQ(board.clock.waits.size(), 4u * 4);
 }
 
 TEST_F(MainWindowTest, ReadWithoutAnswerChangesNothingAndSaysSo) {
@@ -335,18 +336,6 @@ TEST_F(MainWindowTest, MenuCommandsAndCloseShutDownOnce) {
   window.findChild<QAction*>(ControlName(ids::kQuit))->trigger();
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(link.IsOpen());
-}
-
-TEST_F(MainWindowTest, RepaintsKeepTheDesktopAwakeOnlyWhenPowerOffIsBarred) {
-  window.Panel()->repaint();
-  EXPECT_EQ(idle.resets, 0);
-  window.SetAllowPowerOff(false);
-  window.Panel()->repaint();
-  window.Panel()->repaint();
-  EXPECT_EQ(idle.resets, 2);
-  window.SetAllowPowerOff(true);
-  window.Panel()->repaint();
-  EXPECT_EQ(idle.resets, 2);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(MessageBoxSink, ShowsAnOwnerlessApplicationModalBoxWithOk) {
     box->button(QMessageBox::Ok)->click();
   });
   poll.start(10);
-  sink.ShowError("incapable d'ouvrir le port serie Com1", "Erreur", "/dev/ttyUSB9: No such file or directory");
+  sink.Show(QStringLiteral("Erreur"), QStringLiteral("incapable d'ouvrir le port serie Com1"),
+            QStringLiteral("/dev/ttyUSB9: No such file or directory"));
   EXPECT_TRUE(seen);
 }
 

@@ -28,14 +28,17 @@ class PtyWindowTest : public ::testing::Test {
     [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(&window, 2000);
   }
 
-  RegisterSet registers;
-  test::RecordingSink errors;
+  test::RecordingBoxes errors;
+  Messages messages{errors};
   test::RecordingClock clock;  // the write's pauses are skipped, the polls' waits are real
   TermiosPort port;
-  SerialLink link{errors, port, clock};
+  SerialLink link{messages, port, clock};
+  History history{History::DefaultFolder()};
+  BoardSession session{history};
+  const RegisterSet& registers = session.Registers();
   test::CountingIdle idle;
   test::GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
+  MainWindow window{{session, link, messages, idle, files}};
 };
 
 TEST_F(PtyWindowTest, ReadAndWriteReachTheBoard) {
@@ -56,10 +59,12 @@ TEST_F(PtyWindowTest, ReadAndWriteReachTheBoard) {
 // In real time, with the write's own pauses: Cancel stops a write between
 // registers, and closing the window ends an unanswered read at once.
 TEST_F(PtyWindowTest, CancelAndCloseStopSequencesInRealTime) {
-  SerialLink paced(errors);
-  MainWindow own{{registers, paced, errors, idle, files}};
+  SerialLink paced(messages);
+  MainWindow own{{session, paced, messages, idle, files}};
   own.show();
   SimulatedBoard board;
+  // Every register differs from the panel's, so all of them are due.
+  for (int n = 1; n <= kRegisterCount; ++n) board.SetRegister(n, static_cast<std::int8_t>(50 + n));
   ASSERT_TRUE(own.OpenPort(board.DevicePath()));
   own.Panel()->Box(1003)->setText(QStringLiteral("42"));
   own.Dispatch(ids::kWriteButton);

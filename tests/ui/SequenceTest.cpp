@@ -41,6 +41,8 @@ struct HeldWorker {
 class SequenceTest : public ::testing::Test, protected HeldWorker, protected test::WindowOnVirtualBoard {
  protected:
   SequenceTest() {
+    // The board holds values the panel does not, so every register is due.
+    for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(50 + n));
     window.show();
     [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(&window, 2000);
     window.OpenPort("/dev/ttyVIRTUAL");
@@ -115,17 +117,20 @@ TEST_F(SequenceTest, CancelledWriteStopsBetweenRegistersAndSaysHowFar) {
   for (int id : {1003, 1006, 1004, 1026}) QTest::keyClicks(window.Panel()->Box(id), "7");  // registers 1, 2, 6, 26
   const RegisterSet before = registers;
   const auto boardBefore = board.model.Registers();
-  // Held after the "M" of register 5: register 5 still goes out whole.
+  // Held after the "M" of register 5: register 5 still goes out whole. The
+  // count runs over the read before, the registers and the read-back.
   StartHeld(ids::kWriteButton, kSleepsPerRegister * 4 + 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Progress()->CountText() == "4 / 27"; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Progress()->CountText() == "31 / 81"; }, 2000));
   QTest::mouseClick(Progress()->CancelButton(), Qt::LeftButton);
   hold.Release();
   ASSERT_TRUE(test::WaitForSequence(window));
 
   // The read before the write, then five registers.
   EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(registers.working, 5));
+  // The sent table holds what the board now holds: what went out, and the
+  // board's own values as read before the write for the others.
   for (int n = 1; n <= kRegisterCount; ++n) {
-    EXPECT_EQ(registers.sent.Get(n), (n <= 5 ? before.working : before.sent).Get(n)) << n;
+    EXPECT_EQ(registers.sent.Get(n), n <= 5 ? before.working.Get(n) : boardBefore[n]) << n;
     EXPECT_EQ(board.model.Registers()[n], n <= 5 ? before.working.Get(n) : boardBefore[n]) << n;
   }
   EXPECT_EQ(registers.working, before.working);
@@ -237,13 +242,13 @@ TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
     SerialLink* link;
   };
   std::vector<int> shown;
-  QObject::connect(&worker, &SequenceWorker::Progressed, [&](int done) { shown.push_back(done); });
+  QObject::connect(&worker, &SequenceWorker::Progressed, [&](int done, int) { shown.push_back(done); });
   std::optional<Seen> result;
   std::thread::id doneOn;
   ASSERT_TRUE(worker.Start(
-      [](SerialLink& on, std::stop_token, const Progress& progress) {
-        progress(1);
-        progress(2);
+      [](SerialLink& on, std::stop_token, const SequenceProgress& progress) {
+        progress(1, 2);
+        progress(2, 2);
         return Seen{std::this_thread::get_id(), &on};
       },
       [&](Seen seen) {
@@ -251,7 +256,7 @@ TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
         result = seen;
       }));
   EXPECT_TRUE(worker.Busy());
-  EXPECT_FALSE(worker.Start([](SerialLink&, std::stop_token, const Progress&) { return 0; }, [](int) {}));
+  EXPECT_FALSE(worker.Start([](SerialLink&, std::stop_token, const SequenceProgress&) { return 0; }, [](int) {}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy(); }, 5000));
   ASSERT_TRUE(result);
   EXPECT_NE(result->thread, std::this_thread::get_id());
@@ -266,14 +271,20 @@ TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
 // for the box.
 TEST(SequenceMessages, ClosingWhileAFailureIsShownDoesNotDeadlock) {
   test::VirtualBoard board;
-  RegisterSet registers;
   MessageBoxSink errors;
-  SerialLink link{errors, board.port, board.clock};
+  Messages messages{errors};
+  SerialLink link{messages, board.port, board.clock};
+  History history{History::DefaultFolder()};
+  BoardSession session{history};
   test::CountingIdle idle;
   test::GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
+  MainWindow window{{session, link, messages, idle, files}};
   window.show();
   ASSERT_TRUE(window.OpenPort("/dev/ttyVIRTUAL"));
+  // Registers 1 and 2 are due; the panel holds the values it started with,
+  // so closing asks nothing.
+  board.model.SetRegister(1, 9);
+  board.model.SetRegister(2, 9);
   board.port.FailWritesAfter(7, std::make_error_code(std::errc::io_error));  // inside register 2
   bool boxSeen = false, closedUnderBox = false;
   QString text;
@@ -294,7 +305,8 @@ TEST(SequenceMessages, ClosingWhileAFailureIsShownDoesNotDeadlock) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return boxSeen; }, 5000));
   EXPECT_EQ(text, " ecriture impossible sur le port serie");
   EXPECT_TRUE(closedUnderBox);
-  EXPECT_EQ(registers.sent.Get(1), registers.working.Get(1));
+  EXPECT_EQ(board.model.Registers()[1], 0);  // register 1 went out
+  EXPECT_EQ(session.Registers().sent.Get(1), session.Working().Get(1));
 }
 
 // The README's picture of a write under way: the panel, disabled, and the
@@ -328,9 +340,13 @@ TEST_F(SequenceTest, ClosingDuringAReadAsksAboutTheEditsAsTheyWere) {
 // A number typed past the wire form's two digits is refused, not sent as
 // its low eight bits; such a box never shows green.
 TEST_F(SequenceTest, ATypedValueTheWireCannotCarryIsRefused) {
-  registers.working.Set(5, -56);
-  registers.sent.Set(5, -56);
-  window.Panel()->RefreshPanel();
+  // The board holds -56 in register 5, and so does the panel after a read.
+  board.model.SetRegister(5, -56);
+  window.Dispatch(ids::kReadButton);
+  ASSERT_TRUE(test::WaitForSequence(window));
+  ASSERT_EQ(registers.working.Get(5), -56);
+  ASSERT_EQ(board.port.Written(), "L");
+  board.port.onWrite = {};
   auto* box = window.Panel()->Box(1015);  // register 5
   box->setText(QStringLiteral("200"));
   EXPECT_EQ(registers.working.Get(5), -56);
@@ -339,7 +355,7 @@ TEST_F(SequenceTest, ATypedValueTheWireCannotCarryIsRefused) {
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "valeurs hors limites (-99..99) : registres 5");
   EXPECT_FALSE(window.SequenceRunning());
-  EXPECT_EQ(board.port.Written(), "");
+  EXPECT_EQ(board.port.Written(), "L");
 }
 
 // A spinner held down when the panel stops taking input stops stepping.
@@ -357,14 +373,14 @@ TEST_F(SequenceTest, AHeldSpinnerStopsWhenThePanelIsDisabled) {
 }
 
 TEST_F(SequenceTest, ScreenshotDuringAWrite) {
-  for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 7) % 30);
-  registers.working.Set(16, 0x03);
+  for (int n = 1; n <= kRegisterCount; ++n) SetWorking(n, (n * 7) % 30);
+  SetWorking(16, 0x03);
   window.Panel()->RefreshPanel();
   window.OpenPort("/dev/ttyUSB0");  // the scripted port, under a usual name
   StartHeld(ids::kWriteButton, kSleepsPerRegister * 11 + 1);
   ProgressWindow* progress = Progress();
   ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->CountText() == "11 / 27"; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress->CountText() == "38 / 81"; }, 2000));
   EXPECT_EQ(progress->windowTitle(), "Wrting PIC");
   EXPECT_EQ(progress->CancelButton()->text(), "Cancel");
   EXPECT_TRUE(progress->CancelButton()->isEnabled());

@@ -45,7 +45,6 @@ TEST_F(ToolsMenuTest, OptionsSwitchTheKeepAwakeRepaints) {
     QTest::mouseClick(check, Qt::LeftButton);
     Click(dialog, ids::kOk);
   });
-  EXPECT_FALSE(window.AllowPowerOff());
   int before = idle.resets;
   window.Panel()->repaint();
   EXPECT_GT(idle.resets, before);
@@ -56,7 +55,6 @@ TEST_F(ToolsMenuTest, OptionsSwitchTheKeepAwakeRepaints) {
     QTest::mouseClick(check, Qt::LeftButton);
     Click(dialog, ids::kOk);
   });
-  EXPECT_TRUE(window.AllowPowerOff());
   before = idle.resets;
   window.Panel()->repaint();
   EXPECT_EQ(idle.resets, before);

@@ -34,16 +34,38 @@ struct GivenFiles final : FileChooser {
   }
 };
 
-// The window on a board in virtual time, with the sinks and choosers a
-// test looks at.
+// Records the message boxes the window would show.
+struct RecordingBoxes final : MessageSink {
+  struct Box {
+    std::string caption, text, detail;
+  };
+  std::vector<Box> messages;
+  void Show(const QString& caption, const QString& text, const QString& detail) override {
+    messages.push_back({caption.toStdString(), text.toStdString(), detail.toStdString()});
+  }
+};
+
+// The window on a board in virtual time, with the boxes and choosers a test
+// looks at; its history is in the test program's data folder.
 struct WindowOnVirtualBoard {
   VirtualBoard board;
-  RegisterSet registers;
-  RecordingSink errors;
-  SerialLink link{errors, board.port, board.clock};
+  RecordingBoxes errors;
+  Messages messages{errors};
+  SerialLink link{messages, board.port, board.clock};
+  History history{History::DefaultFolder()};
+  BoardSession session{history};
+  const RegisterSet& registers = session.Registers();
   CountingIdle idle;
   GivenFiles files;
-  MainWindow window{{registers, link, errors, idle, files}};
+  MainWindow window{{session, link, messages, idle, files}};
+
+  // A value in the working table, put there behind the panel's back; the
+  // test refreshes the panel when it wants it shown.
+  void SetWorking(int number, long long value) {
+    RegisterTable table = session.Working();
+    table.Set(number, value);
+    session.SetWorking(table);
+  }
 };
 
 // Runs the window's command; once its modal dialog is up (at once, or when

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "link/BoardCommands.h"
+#include "link/LinkSink.h"
+#include "session/Outcomes.h"
+
+namespace vodaraded::cli {
+
+// Every sentence vodaraded-cli says, in English whatever the locale: the
+// commands hand over what happened, these put it in words. Each is one
+// line without the program's name in front.
+
+// "DEVICE: reason", the one way a failure names what it concerns.
+std::string Detail(const std::string& subject, std::error_code error);
+std::string Detail(const std::string& subject, const std::string& reason);
+
+// The link's failures; a port that did not open also says what to do about
+// the two usual reasons, a missing group and a busy port.
+std::string LinkFailureText(const LinkFailure& failure);
+
+// "Register 12 (YAW / Integral)"
+std::string RegisterName(int number);
+// "1 register", "3 registers"
+std::string Registers(std::size_t count);
+// "12 of 27 registers"
+std::string RegisterCount(int registers, int of = kRegisterCount);
+// "3, 9, 27"
+std::string RegisterList(const std::vector<int>& numbers);
+// "Register 12 (YAW / Integral): wrote 55, board holds -2"
+std::string MismatchText(const Mismatch& mismatch);
+
+// A channel-set file that could not be used; `name` is how the file is
+// shown ("standard input" for stdin).
+std::string FileFailureText(const std::string& name, const LoadResult& load);
+std::string SaveFailureText(const std::string& name, std::error_code error);
+std::string MissingRegistersText(const std::string& name, const std::vector<int>& missing);
+std::string OutOfRangeText(const std::string& name, const std::vector<int>& registers, const EnteredValues& values);
+
+// A read that did not end with the whole configuration; nothing when the
+// link has said why already.
+std::string ReadFailureText(const ReadOutcome& read);
+
+// What a checked write tells: the registers the board did not take, for
+// standard output, and the notes and failures, for standard error.
+struct WriteReport {
+  std::string listing;
+  std::vector<std::string> notes;
+  bool succeeded = false;
+};
+WriteReport ReportWrite(const WriteOutcome& write);
+
+std::string HistoryTroubleText(const HistoryTrouble& trouble);
+std::string OutcomeName(Verification::Outcome outcome);
+
+}  // namespace vodaraded::cli

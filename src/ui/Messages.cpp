@@ -1,0 +1,189 @@
+#include "ui/Messages.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "files/FileAccess.h"
+#include "link/LinkError.h"
+#include "link/PortListing.h"
+
+namespace vodaraded {
+
+namespace {
+
+using Outcome = Verification::Outcome;
+
+// How a port that did not open can be mended, for the two usual reasons.
+QString Remedy(const LinkFailure& failure) {
+  const std::error_code& error = failure.error;
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+    return Messages::tr("serial devices belong to the dialout group: join it with `sudo usermod -aG dialout $USER`, "
+                        "then log in again");
+  if (error != std::errc::device_or_resource_busy) return {};
+  // Only a USB adapter is what ModemManager probes.
+  if (!LooksLikeUsbAdapter(failure.device)) return Messages::tr("another program holds the port");
+  return Messages::tr("another program holds the port, most often ModemManager probing a newly plugged adapter: "
+                      "stop it with `sudo systemctl stop ModemManager`, or keep it off the adapter with the udev rule "
+                      "in the README, \"Connecting a real board\"");
+}
+
+QString Numbers(const std::vector<int>& numbers) {
+  QStringList list;
+  for (int n : numbers) list << QString::number(n);
+  return list.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString Messages::RegisterLabel(int number) {
+  return QCoreApplication::translate("Register", InfoForRegister(number).label);
+}
+
+QString Messages::RegisterName(int number) {
+  return tr("Register %1 (%2)").arg(number).arg(RegisterLabel(number));
+}
+
+QString Messages::RegisterCount(int done, int of) { return tr("%1 of %n registers", nullptr, of).arg(done); }
+
+QString Messages::Reason(std::error_code error) {
+  if (error.category() == LinkCategory()) {
+    switch (static_cast<LinkError>(error.value())) {
+      case LinkError::kNotASerialDevice: return tr("not a serial device");
+      case LinkError::kNoPortChosen: return tr("no serial port chosen");
+      case LinkError::kPortNotOpen: return tr("the port is not open");
+      case LinkError::kLineStalled: return tr("the line took no byte for a second");
+    }
+  } else if (error.category() == FileCategory()) {
+    switch (static_cast<FileError>(error.value())) {
+      case FileError::kNotRegularFile: return tr("not a regular file");
+      case FileError::kTooLarge: return tr("too large: a channel-set file is a few hundred bytes");
+      case FileError::kDanglingLink: return tr("a symbolic link to a file that does not exist");
+      case FileError::kNotChannelSet: return tr("not a channel-set file (its first line is not [ChannelSet])");
+      case FileError::kClosedAtStart: return tr("was closed when the program started");
+    }
+  }
+  return QString::fromLocal8Bit(error.message().c_str());
+}
+
+QString Messages::Name(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QString Messages::Detail(const std::string& subject, std::error_code error) {
+  return subject.empty() ? Reason(error) : tr("%1: %2").arg(Name(subject), Reason(error));
+}
+
+void Messages::Report(const LinkFailure& failure) {
+  QString detail = Detail(failure.device, failure.error);
+  switch (failure.message) {
+    case LinkMessage::kOpenFailed:
+      if (QString remedy = Remedy(failure); !remedy.isEmpty()) detail = tr("%1; %2").arg(detail, remedy);
+      Show(tr("Erreur"), tr("incapable d'ouvrir le port serie Com1"), detail);
+      return;
+    case LinkMessage::kConfigureFailed: Show(tr("erreur"), tr(" Impossible de configurer le port serie"), detail); return;
+    case LinkMessage::kTimeoutsFailed:
+      Show(tr("Error"), tr("Incapable de modifier les parametres de time-out"), detail);
+      return;
+    case LinkMessage::kSendFailed: Show(tr("erreur"), tr(" ecriture impossible sur le port serie"), detail); return;
+  }
+}
+
+void Messages::ReadIncomplete(const ReadOutcome& read, Consequence consequence) {
+  if (read.status != ReadStatus::kIncomplete) return;  // a stop is no failure; a send failure is told already
+  const QString received = RegisterCount(read.Received());
+  Show(tr("Erreur"), tr("pas de reponse complete de la carte"),
+       consequence == Consequence::kPanelUnchanged ? tr("%1 received; the panel is unchanged").arg(received)
+                                                   : tr("%1 received; nothing to compare").arg(received));
+}
+
+void Messages::WriteRefused(const std::vector<int>& outOfRange) {
+  Show(tr("Erreur"), tr("valeurs hors limites (-99..99) : registres %1").arg(Numbers(outOfRange)),
+       tr("nothing was sent to the board"));
+}
+
+void Messages::WriteDiffers(const WriteOutcome& write) {
+  if (write.verification.outcome != Outcome::kDiffers) return;
+  QStringList lines;
+  for (const auto& mismatch : write.verification.mismatches)
+    lines << tr("%1: wrote %2, board holds %3").arg(RegisterName(mismatch.number)).arg(mismatch.sent).arg(mismatch.read);
+  Show(tr("Erreur"), tr("la carte n'a pas pris toutes les valeurs"), lines.join(QLatin1Char('\n')));
+}
+
+void Messages::WriteStopped(const WriteOutcome& write) {
+  if (write.status != WriteStatus::kStopped) return;
+  Show(tr("Erreur"), tr("ecriture interrompue"),
+       tr("%1 written; the board keeps its old values for the others")
+           .arg(RegisterCount(static_cast<int>(write.sent.count()), static_cast<int>(write.due.count()))));
+}
+
+QString Messages::WriteNotes(const WriteOutcome& write) const {
+  QStringList notes;
+  if (const auto& before = write.before; before && before->status == ReadStatus::kIncomplete)
+    notes << tr("Sauvegarde avant ecriture incomplete : %1 registres sur %2").arg(before->Received()).arg(kRegisterCount);
+  if (write.status == WriteStatus::kNothingToSend) notes << tr("Nothing sent: the board already holds these values");
+  if (write.status == WriteStatus::kComplete) {
+    switch (write.verification.outcome) {
+      case Outcome::kVerified: notes << tr("Ecriture verifiee"); break;
+      case Outcome::kInterrupted: notes << tr("Verification interrompue"); break;
+      case Outcome::kUnreadable:
+        notes << tr("Verification impossible : relecture incomplete, %1 registres sur %2")
+                     .arg(write.readBack ? write.readBack->Received() : 0)
+                     .arg(kRegisterCount);
+        break;
+      case Outcome::kDiffers:
+      case Outcome::kNotChecked: break;
+    }
+  }
+  return notes.join(tr(" ; "));
+}
+
+void Messages::HistoryNotKept(const HistoryTrouble& trouble) {
+  Show(tr("Erreur"), tr("historique impossible a garder"),
+       trouble.error ? Detail(trouble.subject, trouble.error) : Name(trouble.subject));
+}
+
+void Messages::HistoryUnreadable(const HistoryTrouble& trouble) {
+  Show(tr("Erreur"), tr("historique illisible"), trouble.error ? Detail(trouble.subject, trouble.error) : Name(trouble.subject));
+}
+
+void Messages::FileNotLoaded(const FileOutcome& file) {
+  const LoadResult& load = file.load;
+  const QString detail = Detail(file.path, load.error);
+  if (load.status == LoadResult::Status::kNotChannelSet) {
+    Show(tr("Erreur"), tr("fichier ivk invalide"), detail);
+  } else if (load.status == LoadResult::Status::kFailed) {
+    Show(tr("Erreur"), load.opened ? tr("lecture impossible du fichier") : tr("incapable d'ouvrir le fichier"), detail);
+  }
+}
+
+void Messages::FileNotSaved(const std::string& path, std::error_code error) {
+  Show(tr("Erreur"), tr("ecriture impossible dans le fichier"), Detail(path, error));
+}
+
+QString Messages::Wrapped(const FileOutcome& file) const {
+  QStringList wrapped;
+  for (int n : file.load.Wrapped())
+    wrapped << tr("%1 (%2 -> %3)").arg(n).arg(file.load.written[static_cast<std::size_t>(n)]).arg(file.table.Get(n));
+  if (wrapped.isEmpty()) return {};
+  return tr("valeurs ramenees sur huit bits : registres %1").arg(wrapped.join(QStringLiteral(", ")));
+}
+
+void Messages::Unplugged(const std::string& device) {
+  Show(tr("Erreur"), tr("carte deconnectee"),
+       tr("%1: the USB serial adapter was unplugged; the port reopens by itself once it is plugged in again")
+           .arg(Name(device)));
+}
+
+void Messages::SimulatedBoardFailed(std::error_code error) {
+  Show(tr("Erreur"), tr("incapable d'ouvrir le port serie Com1"), tr("simulated board: %1").arg(Reason(error)));
+}
+
+QString Messages::PortStatus(const std::string& device, bool simulated, bool unplugged, bool open) const {
+  if (device.empty()) return tr("Port : aucun");
+  QString name = Name(device);
+  if (simulated) name = tr("carte simulee (%1)").arg(name);
+  if (unplugged) return tr("Port : %1 (deconnecte)").arg(name);
+  return open ? tr("Port : %1").arg(name) : tr("Port : %1 (non ouvert)").arg(name);
+}
+
+QString Messages::QueryingBoard() const { return tr("Interrogation de la carte..."); }
+
+}  // namespace vodaraded

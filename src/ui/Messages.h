@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "files/ChannelSetFile.h"
+#include "link/LinkSink.h"
+#include "session/Outcomes.h"
+#include "ui/MessageBoxSink.h"
+
+namespace vodaraded {
+
+// Every sentence the window says, through Qt's translations, and the boxes
+// it shows them in. The board session and the link hand over what
+// happened; this is the one place that puts it in words.
+class Messages final : public LinkSink {
+  Q_DECLARE_TR_FUNCTIONS(Messages)
+
+ public:
+  explicit Messages(MessageSink& boxes) : boxes_(boxes) {}
+
+  // A failure of the link, one box each.
+  void Report(const LinkFailure& failure) override;
+
+  // What a read that did not end with the whole configuration left undone.
+  enum class Consequence { kPanelUnchanged, kNothingToCompare };
+  void ReadIncomplete(const ReadOutcome& read, Consequence consequence);
+  void WriteRefused(const std::vector<int>& outOfRange);
+  // The boxes after a write: registers the board did not take, a write
+  // stopped part-way.
+  void WriteDiffers(const WriteOutcome& write);
+  void WriteStopped(const WriteOutcome& write);
+  // The status line after a write: how its checks came out.
+  QString WriteNotes(const WriteOutcome& write) const;
+  void HistoryNotKept(const HistoryTrouble& trouble);
+  void HistoryUnreadable(const HistoryTrouble& trouble);
+  void FileNotLoaded(const FileOutcome& file);
+  void FileNotSaved(const std::string& path, std::error_code error);
+  // The status line after a load whose values took their low eight bits.
+  QString Wrapped(const FileOutcome& file) const;
+  void Unplugged(const std::string& device);
+  void SimulatedBoardFailed(std::error_code error);
+
+  QString PortStatus(const std::string& device, bool simulated, bool unplugged, bool open) const;
+  QString QueryingBoard() const;
+
+  // "ROLL / Proportional", in the user's language.
+  static QString RegisterLabel(int number);
+  // "Register 12 (YAW / Integral)"
+  static QString RegisterName(int number);
+  // "12 of 27 registers"
+  static QString RegisterCount(int done, int of = kRegisterCount);
+  // Why something failed: the system's reason, or the program's own.
+  static QString Reason(std::error_code error);
+  // "DEVICE: reason"
+  static QString Detail(const std::string& subject, std::error_code error);
+  // A path or device in the system's encoding, for the screen.
+  static QString Name(const std::string& path);
+
+ private:
+  void Show(const QString& caption, const QString& text, const QString& detail) { boxes_.Show(caption, text, detail); }
+
+  MessageSink& boxes_;
+};
+
+}  // namespace vodaraded
