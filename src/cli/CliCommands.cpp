@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/CliDocs.h"
 #include "cli/CliWords.h"
 #include "files/ChannelSetFile.h"
 #include "files/FileAccess.h"
@@ -12,10 +13,6 @@
 #include "link/PortListing.h"
 #include "registers/Comparison.h"
 #include "session/BoardSession.h"
-
-#ifndef VODARADED_VERSION
-#define VODARADED_VERSION "0"
-#endif
 
 namespace vodaraded {
 namespace {
@@ -188,13 +185,13 @@ int Usage(CliOutput& out, const std::string& reason) {
 // What CLI11 says when the parse ends early (help, version, a usage error),
 // through the context's streams.
 int ParseExit(const CLI::App& app, const CLI::Error& error, CliContext& context) {
-  std::ostringstream out, err;
-  const int status = app.exit(error, out, err);
-  // As with --help on a closed or full stdout, there is nowhere else to say
-  // that it did not get there.
-  if (!out.view().empty()) (void)context.WriteOutput(out.view());
-  if (!err.view().empty()) context.WriteError(err.view());
-  return status;
+  const ParseEnd end = EndParse(app, error);
+  if (!end.out.empty()) {
+    CliOutput out(context);
+    if (!out.Print(end.out)) return kExitFailed;
+  }
+  if (!end.err.empty()) context.WriteError(end.err);
+  return end.status;
 }
 
 }  // namespace
@@ -243,8 +240,9 @@ int CliCommandLine::Run(int argc, const char* const* argv, CliContext& context) 
       CliOutput out(context);
       return Usage(out, "unknown command '" + VisibleText(rest.front()) + "' (commands: read, write, info, diff, ports, history)");
     }
-    ParseExit(app_, e, context);
-    return kExitUsage;
+    const int status = ParseExit(app_, e, context);
+    // A document that did not get out is a failure, not a usage error.
+    return dynamic_cast<const CLI::RuntimeError*>(&e) ? status : kExitUsage;
   }
   return RunParsed(context);
 }

@@ -1,15 +1,17 @@
 #include "cli/CliDocs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <sstream>
 
-#ifndef VODARADED_VERSION
-#define VODARADED_VERSION "0"
-#endif
+#include "files/FileAccess.h"
+#include "files/StandardStreams.h"
 
 namespace vodaraded {
 namespace {
@@ -258,13 +260,38 @@ std::string Patterns(const Context& context, const std::vector<std::string>& wor
 
 std::string ShellWords(const std::vector<std::string>& words) { return ShellQuote(Join(words, " ")); }
 
-[[noreturn]] void Print(const std::string& document) {
-  std::fputs(document.c_str(), stdout);
-  if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "cannot write the document: %s\n", std::strerror(errno));
+// Says on stderr, as the program, that stdout did not take its text.
+void OutputFailed(const CLI::App& app, std::error_code error) {
+  const std::string line = app.get_name() + ": " + kStandardOutputName + ": " + error.message() + "\n";
+  (void)WriteAll(STDERR_FILENO, line);
+}
+
+[[noreturn]] void Print(const CLI::App& app, const std::string& document) {
+  if (auto error = WriteStandardOutput(document)) {
+    OutputFailed(app, error);
     throw CLI::RuntimeError(1);
   }
   throw CLI::Success();
+}
+
+// The options as a user reads them: what they take, not how the parser
+// ties them to each other ("Excludes: --port").
+class PlainFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (!option->get_option_text().empty()) return " " + option->get_option_text();
+    if (option->get_type_size() == 0) return {};
+    std::string text;
+    // An argument's name says what it is already.
+    if (option->nonpositional() && !option->get_type_name().empty()) text += " " + get_label(option->get_type_name());
+    if (option->get_required()) text += " " + get_label("REQUIRED");
+    return text;
+  }
+};
+
+void UsePlainFormatter(CLI::App& app, const std::shared_ptr<CLI::Formatter>& formatter) {
+  app.formatter(formatter);
+  for (CLI::App* command : app.get_subcommands({})) UsePlainFormatter(*command, formatter);
 }
 
 }  // namespace
@@ -368,21 +395,39 @@ std::string BashCompletion(const CLI::App& app) {
 }
 
 void AddDocumentOptions(CLI::App& app, ManPageText text) {
-  app.add_flag_callback("--generate-man", [&app, text] { Print(ManPage(app, text)); })->group("");
-  app.add_flag_callback("--generate-bash-completion", [&app] { Print(BashCompletion(app)); })->group("");
+  app.add_flag_callback("--generate-man", [&app, text] { Print(app, ManPage(app, text)); })->group("");
+  app.add_flag_callback("--generate-bash-completion", [&app] { Print(app, BashCompletion(app)); })->group("");
+  // --help reads as the manual does.
+  UsePlainFormatter(app, std::make_shared<PlainFormatter>());
+}
+
+ParseEnd EndParse(const CLI::App& app, const CLI::Error& error) {
+  std::ostringstream out, err;
+  ParseEnd end{app.exit(error, out, err), out.str(), {}};
+  // CLI11 echoes arguments in its messages; a terminal shows them, it does
+  // not obey them.
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);) end.err += app.get_name() + ": " + VisibleText(line) + "\n";
+  return end;
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   constexpr int kExitUsage = 2;
+  constexpr int kExitFailed = 1;
   try {
     app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);
+    return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    const ParseEnd end = EndParse(app, e);
+    if (auto error = end.out.empty() ? std::error_code{} : WriteStandardOutput(end.out)) {
+      OutputFailed(app, error);
+      return kExitFailed;
+    }
+    (void)WriteAll(STDERR_FILENO, end.err);
+    // A document that did not get out is a failure, not a usage error.
+    if (e.get_exit_code() == 0 || dynamic_cast<const CLI::RuntimeError*>(&e)) return end.status;
     return kExitUsage;
   }
-  return std::nullopt;
 }
 
 }  // namespace vodaraded

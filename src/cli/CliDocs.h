@@ -36,9 +36,20 @@ std::string BashCompletion(const CLI::App& app);
 // CLI::Success, so the program exits 0 as it does after --help.
 void AddDocumentOptions(CLI::App& app, ManPageText text);
 
+// What a parse that ends before the program's work has to say: help,
+// version or a document for standard output, a usage error for standard
+// error (each line starting with the program's name, the arguments it
+// echoes made visible), and the exit status.
+struct ParseEnd {
+  int status;
+  std::string out, err;
+};
+ParseEnd EndParse(const CLI::App& app, const CLI::Error& error);
+
 // Parses the command line. Returns the exit status when the program is to
-// end here: 0 after --help, --version or a document option, 2 after a usage
-// error (printed with a hint at --help); nothing when it is to run on.
+// end here: 0 after --help, --version or a document option, 1 when standard
+// output did not take them, 2 after a usage error (printed with a hint at
+// --help); nothing when it is to run on.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 
 }  // namespace vodaraded

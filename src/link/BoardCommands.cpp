@@ -31,6 +31,11 @@ std::optional<int> ParseRegisterLine(const std::string& line) {
 
 }  // namespace
 
+std::timed_mutex& CommandInFlight() {
+  static std::timed_mutex inFlight;
+  return inFlight;
+}
+
 ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress,
                              std::stop_token stop) {
   ReadResult result;
@@ -121,14 +126,19 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
     int value = registers.working.Get(n);
     int magnitude = value < 0 ? -value : value;
 
-    if (!link.SendCommand('M')) break;
-    clock.Sleep(15ms);
-    dropAnswer();
-    clock.Sleep(5ms);
-    if (!link.SendByte(digit(n / 10)) || !link.SendByte(digit(n % 10))) break;
-    clock.Sleep(10ms);
-    if (value < 0 && !link.SendByte('-')) break;
-    if (!link.SendByte(digit(magnitude / 10)) || !link.SendByte(digit(magnitude % 10))) break;
+    {
+      // A program that ends on a signal waits for this register's last
+      // byte before it goes.
+      std::lock_guard whole(CommandInFlight());
+      if (!link.SendCommand('M')) break;
+      clock.Sleep(15ms);
+      dropAnswer();
+      clock.Sleep(5ms);
+      if (!link.SendByte(digit(n / 10)) || !link.SendByte(digit(n % 10))) break;
+      clock.Sleep(10ms);
+      if (value < 0 && !link.SendByte('-')) break;
+      if (!link.SendByte(digit(magnitude / 10)) || !link.SendByte(digit(magnitude % 10))) break;
+    }
     registers.sent.Set(n, value);
     ++result.registersWritten;
     result.written.set(static_cast<std::size_t>(n));

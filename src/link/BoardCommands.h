@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -19,6 +20,11 @@ inline constexpr std::size_t kMaxWordLength = 55;
 
 // Told how many of the registers a read or a write has done so far.
 using Progress = std::function<void(int registersDone)>;
+
+// Held while the bytes of one register's "M" command go out. A program that
+// ends on a signal takes it first, so the board is never left inside a
+// command, and waits no longer than one register takes.
+std::timed_mutex& CommandInFlight();
 
 // Every sequence takes a stop token: a stop request ends it at its next
 // safe point, and the result says it was cancelled.

@@ -25,8 +25,9 @@ namespace vodaraded {
 namespace {
 
 struct RunResult {
-  int status;
+  int status;  // -1 when a signal ended the program
   std::string out, err;
+  int signal = 0;  // the signal that ended it
 };
 
 // How the program's standard streams are set up; by default stdin is
@@ -90,7 +91,8 @@ RunResult RunProgram(const char* program, const std::vector<std::string>& args, 
     waitpid(pid, &status, 0);
     return {-3, test::ReadFile(outPath), "still running after 30 s: " + test::ReadFile(errPath)};
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath),
+          WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 RunResult RunCli(const std::vector<std::string>& args, const Streams& streams = {}) {
@@ -192,13 +194,22 @@ std::function<void(pid_t)> SignalAfter(const SimulatedBoard& board, std::size_t 
   };
 }
 
+// The entries the runs of this test kept, newest first.
+std::vector<HistoryEntry> KeptEntries(const std::filesystem::path& data) {
+  test::RecordingErrorSink quiet;
+  return History(data / "vodaraded" / "history").Entries(quiet);
+}
+
+// Every signal that would end the program stops the write between two
+// registers instead, as Ctrl+C does, and the board's old configuration is
+// kept in the history before the first register goes out.
 TEST_F(CliPtyTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   RegisterTable wanted;
   for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
   ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
-  const int signals[] = {SIGINT, SIGTERM};
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1};
   // A write takes a second; the signal comes in its third register. The
-  // two run side by side, each on a board of its own.
+  // runs go side by side, each on a board of its own.
   std::vector<std::unique_ptr<SimulatedBoard>> boards;
   std::vector<RegisterTable> before;
   std::vector<std::future<RunResult>> runs;
@@ -230,6 +241,56 @@ TEST_F(CliPtyTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
     EXPECT_EQ(Received(fresh), expected);
     auto now = BoardTable(fresh);
     for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(now.Get(n), (n <= written ? wanted : before[i]).Get(n)) << n;
+  }
+  // Each run kept the board as it was, and its write as far as it went.
+  const auto entries = KeptEntries(dir / "data");
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.kind == HistoryKind::kBeforeWrite; }),
+            std::ssize(signals));
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const auto& e) {
+                            return e.kind == HistoryKind::kWrite &&
+                                   e.details.verification.outcome == Verification::Outcome::kInterrupted;
+                          }),
+            std::ssize(signals));
+}
+
+// A second signal ends the program, by that signal, but only once the
+// register whose bytes are going out is whole; kill -9 cannot wait, and
+// then the backup is kept already.
+TEST_F(CliPtyTest, ASecondSignalEndsTheProgramBetweenRegisters) {
+  RegisterTable wanted;
+  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
+  for (int signal : {SIGINT, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    SimulatedBoard fresh;
+    const RegisterTable old = BoardTable(fresh);
+    const std::size_t kept = KeptEntries(dir / "data").size();
+    // Inside the fourth register: its "M" has gone out.
+    const std::size_t count = 1 + test::WriteStream(wanted, 3).size() + 1;
+    auto run = RunProgram(VODARADED_CLI, {"--port", fresh.DevicePath(), "write", (dir / "w.ivk").string()}, {},
+                          [&fresh, count, signal](pid_t pid) {
+                            for (int i = 0; i < 5000 && fresh.Received().size() < count; ++i)
+                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                            // Apart, or the second merges with the first.
+                            kill(pid, signal);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                            kill(pid, signal);
+                          });
+    EXPECT_EQ(run.signal, signal) << run.status << ": " << run.err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string received = Received(fresh);
+    if (signal != SIGKILL) {
+      // "L" and whole registers: the fourth went out, and no other began.
+      EXPECT_EQ(received, "L" + test::WriteStream(wanted, 4));
+    }
+    const auto entries = KeptEntries(dir / "data");
+    ASSERT_GT(entries.size(), kept);
+    EXPECT_EQ(entries[0].kind, HistoryKind::kBeforeWrite);
+    test::RecordingErrorSink quiet;
+    auto table = History(dir / "data" / "vodaraded" / "history").Table(entries[0], quiet);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, old);
   }
 }
 
@@ -306,6 +367,14 @@ TEST_F(CliPtyTest, FailedWritesOnStdoutSayWhy) {
     EXPECT_EQ(run.status, status) << args.back();
     EXPECT_TRUE(Has(run.err, "standard output: No space left on device")) << run.err;
   }
+  // Help, version and the documents too: nothing got out, so it is no
+  // success.
+  for (const char* program : {VODARADED_CLI, VODARADED_BOARD})
+    for (const char* option : {"--help", "--version", "--generate-man"}) {
+      auto run = RunProgram(program, {option}, Output("/dev/full"));
+      EXPECT_EQ(run.status, 1) << program << " " << option;
+      EXPECT_TRUE(Has(run.err, ": standard output: No space left on device")) << run.err;
+    }
 }
 
 }  // namespace

@@ -471,7 +471,7 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
     std::string message;
   };
   const Case usage[] = {
-      {{}, "A subcommand is required\nRun with --help for more information.\n"},
+      {{}, "vodaraded-cli: A subcommand is required\nvodaraded-cli: Run with --help for more information.\n"},
       {{"write"}, "FILE is required"},
       {{"--simulate", "--port", "/dev/null", "read"}, "--port excludes --simulate"},
       {{"read", "--simulate", "--port", "/dev/null"}, "--port excludes --simulate"},
@@ -509,6 +509,32 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
   EXPECT_EQ(run.err, "vodaraded-cli: cannot open the serial port: " + (dir / "ttyNONE").string() +
                          ": No such file or directory\n");
   EXPECT_EQ(RunCli({"ports"}).status, 0);
+}
+
+// Names from the command line are shown, never obeyed, by the terminal: in
+// the program's own messages and in the parser's.
+TEST_F(CliTest, NamesAndArgumentsAreShownVisibly) {
+  const std::string hostile = "x\x1b]0;owned\x07\x1b[2J";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"write", (dir / (hostile + ".ivk")).string()}, 1},
+      {{"diff", (dir / (hostile + ".ivk")).string(), "-"}, 2},
+      {{"--port", kPort, "read", (dir / "none" / (hostile + ".ivk")).string()}, 1},
+      {{"read", "--bogus" + hostile}, 2},
+      {{hostile}, 2},
+  };
+  for (const auto& c : cases) {
+    auto run = RunCli(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_TRUE(Has(run.err, "x\\x1b]0;owned\\x07\\x1b[2J")) << run.err;
+    // Every line on stderr is the program's.
+    for (std::size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1)
+      EXPECT_EQ(run.err.compare(at, 15, "vodaraded-cli: "), 0) << run.err;
+  }
 }
 
 // A result for stdout is refused before the board is touched when stdout

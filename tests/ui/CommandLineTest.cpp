@@ -26,12 +26,15 @@ TEST(CommandLine, WithoutADisplay) {
       {{QStringLiteral("--help")}, 0, "Reads, edits and writes", ""},
       {{QStringLiteral("--version")}, 0, "vodaraded " VODARADED_VERSION "\n", ""},
       {{QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--simulate")}, 2, "", "--port excludes"},
+      // Help that does not get out is no success.
+      {{QStringLiteral("--help")}, 1, "", "vodaraded: standard output: No space left on device"},
       // Qt takes its own option; the unknown one left over is refused.
       {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")}, 2, "", "--bogus"},
   };
   for (const auto& c : cases) {
     QProcess program;
     program.setProcessEnvironment(headless);
+    if (c.status == 1 && !c.arguments.isEmpty()) program.setStandardOutputFile(QStringLiteral("/dev/full"));
     program.start(QStringLiteral(VODARADED_GUI), c.arguments);
     ASSERT_TRUE(program.waitForFinished(10000)) << c.arguments.join(' ').toStdString();
     std::string out = program.readAllStandardOutput().toStdString(), err = program.readAllStandardError().toStdString();
@@ -43,7 +46,7 @@ TEST(CommandLine, WithoutADisplay) {
       EXPECT_THAT(err, HasSubstr("--help"));
     }
     // No display: one line, pointing at the tool that needs none.
-    if (c.status == 1) {
+    if (c.status == 1 && c.arguments.isEmpty()) {
       EXPECT_THAT(err, StartsWith(c.err));
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
       EXPECT_THAT(err, HasSubstr("vodaraded-cli --simulate"));

@@ -3,16 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <cctype>
 #include <map>
 
 #include "cli/CliDocs.h"
 #include "files/FileAccess.h"
 #include "files/StandardStreams.h"
+#include "programs/Process.h"
 #include "simulator/SimulatedBoard.h"
-
-#ifndef VODARADED_VERSION
-#define VODARADED_VERSION "0"
-#endif
 
 namespace {
 
@@ -24,7 +22,7 @@ constexpr int kExitFailed = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-  vodaraded::OpenStandardStreams();
+  vodaraded::PrepareProcess();
   using Mode = vodaraded::SimulatedBoard::Mode;
   const std::map<std::string, Mode> modes{
       {"normal", Mode::kNormal},        {"silent", Mode::kSilent},
@@ -34,16 +32,28 @@ int main(int argc, char** argv) {
       {"hangup", Mode::kHangUp},
   };
   vodaraded::SimulatedBoard::Behaviour behaviour;
-  CLI::App app{"A simulated flight-control board on a pseudo-terminal.", "vodaraded-board"};
-  app.set_version_flag("--version", "vodaraded-board " VODARADED_VERSION);
-  app.add_option("--mode", behaviour.mode, "how the board misbehaves")
-      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
-  app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop");
-  app.add_option("--ignore", behaviour.ignoredRegisters, "registers whose writes the board ignores (repeat or list: 12,13)")
-      ->delimiter(',')
-      ->check(CLI::Range(1, vodaraded::BoardModel::kRegisterCount));
   std::string modeNames;
   for (const auto& mode : modes) modeNames += (modeNames.empty() ? "" : ", ") + mode.first;
+  CLI::App app{"A simulated flight-control board on a pseudo-terminal.", "vodaraded-board"};
+  app.set_version_flag("--version", "vodaraded-board " VODARADED_VERSION);
+  app.add_option("--mode", behaviour.mode, "how the board misbehaves: " + modeNames)
+      ->option_text("MODE")
+      ->transform(CLI::Validator(
+          [&modes, &modeNames](std::string& value) -> std::string {
+            std::string name = value;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto mode = modes.find(name);
+            if (mode == modes.end()) return "unknown mode '" + value + "' (modes: " + modeNames + ")";
+            value = std::to_string(static_cast<int>(mode->second));
+            return {};
+          },
+          "MODE"));
+  app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop")
+      ->option_text("N");
+  app.add_option("--ignore", behaviour.ignoredRegisters, "registers whose writes the board ignores (repeat or list: 12,13)")
+      ->option_text("N[,N...]")
+      ->delimiter(',')
+      ->check(CLI::Range(1, vodaraded::BoardModel::kRegisterCount));
   vodaraded::AddDocumentOptions(app, {.description = {
       "vodaraded-board starts a simulated flight-control board on a pseudo-terminal, prints the terminal's "
       "device (e.g. /dev/pts/7) and serves it until interrupted. Pass that device to vodaraded or "

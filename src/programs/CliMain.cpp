@@ -10,9 +10,10 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDocs.h"
-#include "cli/InterruptStop.h"
+#include "programs/InterruptStop.h"
 #include "files/History.h"
 #include "files/StandardStreams.h"
+#include "programs/Process.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
 
@@ -66,7 +67,7 @@ class ProcessContext final : public CliContext {
 
 int main(int argc, char** argv) {
   using namespace vodaraded;
-  OpenStandardStreams();
+  PrepareProcess();
   CliCommandLine commandLine;
   AddDocumentOptions(commandLine.App(), {.description = {
       "vodaraded-cli reads the 27 settings registers of a flight-control board over its serial line, writes "

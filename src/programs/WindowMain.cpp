@@ -8,6 +8,8 @@
 
 #include "cli/CliDocs.h"
 #include "files/StandardStreams.h"
+#include "programs/InterruptStop.h"
+#include "programs/Process.h"
 #include "link/PortListing.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
@@ -30,7 +32,7 @@ bool HaveDisplay(const std::vector<std::string>& qtArguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vodaraded::OpenStandardStreams();
+  vodaraded::PrepareProcess();
   using namespace vodaraded;
   constexpr int kExitNoDisplay = 1;
 
@@ -95,6 +97,11 @@ int main(int argc, char** argv) {
     window.activateWindow();
   });
   window.show();
+  // Closing the terminal, logging out or a kill ends the window as closing
+  // it does: a running sequence stops at its next safe point first, and
+  // what the panel holds is asked about. A second such signal ends the
+  // program once the register going out has gone out whole.
+  InterruptStop stopOnSignal([&window] { QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection); });
 
   // The port opens once the window is on screen, so a failure message
   // appears over the painted window; the program runs on either way.
