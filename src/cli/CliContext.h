@@ -56,6 +56,9 @@ class CliContext {
 
   // Where the reads and writes are kept.
   virtual std::filesystem::path HistoryFolder() const = 0;
+
+  // The window runs for this user, and may hold the port.
+  virtual bool WindowRunning() const = 0;
 };
 
 }  // namespace vodaraded

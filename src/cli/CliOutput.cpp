@@ -18,6 +18,6 @@ bool CliOutput::Print(const std::string& text) {
   return true;
 }
 
-void CliOutput::Report(const LinkFailure& failure) { Fail(cli::LinkFailureText(failure)); }
+void CliOutput::Report(const LinkFailure& failure) { Fail(cli::LinkFailureText(failure, context_.WindowRunning())); }
 
 }  // namespace vodaraded

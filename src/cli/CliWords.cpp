@@ -18,7 +18,7 @@ std::string Detail(const std::string& subject, const std::string& reason) {
   return subject.empty() ? reason : subject + ": " + reason;
 }
 
-std::string LinkFailureText(const LinkFailure& failure) {
+std::string LinkFailureText(const LinkFailure& failure, bool windowRunning) {
   const std::string detail = Detail(failure.device, failure.error);
   switch (failure.message) {
     case LinkMessage::kOpenFailed: {
@@ -29,7 +29,9 @@ std::string LinkFailureText(const LinkFailure& failure) {
                 "then log in again";
       } else if (error == std::errc::device_or_resource_busy) {
         text += "; another program holds the port";
-        if (LooksLikeUsbAdapter(failure.device))
+        if (windowRunning)
+          text += ", most likely the vodaraded window: close the port there (Tools, Port...) or close the window";
+        else if (LooksLikeUsbAdapter(failure.device))
           text += ", most often ModemManager probing a newly plugged adapter: stop it with "
                   "`sudo systemctl stop ModemManager`, or keep it off the adapter with a udev rule "
                   "(see the README, \"Connecting a real board\")";

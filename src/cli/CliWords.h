@@ -19,8 +19,9 @@ std::string Detail(const std::string& subject, std::error_code error);
 std::string Detail(const std::string& subject, const std::string& reason);
 
 // The link's failures; a port that did not open also says what to do about
-// the two usual reasons, a missing group and a busy port.
-std::string LinkFailureText(const LinkFailure& failure);
+// the two usual reasons, a missing group and a busy port (held by the
+// window, when it runs, else by ModemManager when it is a USB adapter).
+std::string LinkFailureText(const LinkFailure& failure, bool windowRunning = false);
 
 // "Register 12 (YAW / Integral)"
 std::string RegisterName(int number);

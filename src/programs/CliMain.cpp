@@ -14,6 +14,7 @@
 #include "files/History.h"
 #include "files/StandardStreams.h"
 #include "programs/Process.h"
+#include "programs/RunningWindow.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
 
@@ -57,6 +58,7 @@ class ProcessContext final : public CliContext {
   }
 
   std::filesystem::path HistoryFolder() const override { return History::DefaultFolder(); }
+  bool WindowRunning() const override { return WindowIsRunning(); }
 
  private:
   std::optional<InterruptStop> interrupt_;

@@ -45,7 +45,7 @@ MainWindow::MainWindow(MainWindowServices services)
       session_(services.session),
       messages_(services.messages),
       undo_(new QUndoStack(this)),
-      options_(LoadSavedOptions()) {
+      options_(settings_.Load()) {
   setObjectName(QString::fromLatin1(kWindowClass));
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
@@ -88,6 +88,8 @@ MainWindow::MainWindow(MainWindowServices services)
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   UpdateEditActions();
+  if (auto problem = settings_.Problem())
+    statusBar()->showMessage(messages_.SettingsNotUsed(settings_.Path(), problem), kNoticeMs);
 }
 
 MainWindow::~MainWindow() {
@@ -417,7 +419,7 @@ void MainWindow::ShowOptions() {
   };
   connect(&dialog, &OptionsDialog::Changed, this, [this, take] {
     take();
-    SaveOptions(options_);
+    settings_.Save(options_);
   });
   dialog.exec();
   take();

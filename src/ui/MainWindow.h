@@ -143,6 +143,7 @@ class MainWindow : public QMainWindow {
   std::map<int, QAction*> actions_;
   ParameterPanel* panel_;
   QLabel* portLabel_;
+  SettingsFile settings_;
   WindowOptions options_;
   bool shutDown_ = false;
   // From the close request on, a sequence's end shows no message: the stop

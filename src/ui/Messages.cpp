@@ -184,6 +184,10 @@ QString Messages::PortStatus(const std::string& device, bool simulated, bool unp
   return open ? tr("Port : %1").arg(name) : tr("Port : %1 (non ouvert)").arg(name);
 }
 
+QString Messages::SettingsNotUsed(const std::string& path, std::error_code problem) const {
+  return tr("Settings not read: %1; running with the defaults").arg(Detail(path, problem));
+}
+
 QString Messages::QueryingBoard() const { return tr("Interrogation de la carte..."); }
 
 }  // namespace vodaraded

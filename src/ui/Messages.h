@@ -44,6 +44,8 @@ class Messages final : public LinkSink {
   void Unplugged(const std::string& device);
   void SimulatedBoardFailed(std::error_code error);
 
+  // The status line when the settings file is not used.
+  QString SettingsNotUsed(const std::string& path, std::error_code problem) const;
   QString PortStatus(const std::string& device, bool simulated, bool unplugged, bool open) const;
   QString QueryingBoard() const;
 

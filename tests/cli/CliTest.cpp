@@ -34,6 +34,7 @@ struct Streams {
   std::optional<std::string> input;  // text on stdin
   bool closeInput = false, closeOutput = false;
   std::error_code outputError;  // what every write on stdout fails with
+  bool windowRunning = false;   // the window runs for this user
 };
 
 Streams Input(std::optional<std::string> text) {
@@ -94,6 +95,7 @@ class TestContext final : public CliContext {
     return connection;
   }
   std::filesystem::path HistoryFolder() const override { return history_; }
+  bool WindowRunning() const override { return streams_.windowRunning; }
 
   std::string out, err;
   std::optional<BoardChoice> board;
@@ -509,6 +511,35 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
   EXPECT_EQ(run.err, "vodaraded-cli: cannot open the serial port: " + (dir / "ttyNONE").string() +
                          ": No such file or directory\n");
   EXPECT_EQ(RunCli({"ports"}).status, 0);
+}
+
+// A port that does not open says what to do about the two usual reasons,
+// and blames only what can be to blame.
+TEST_F(CliTest, PortFailuresSayWhatToDo) {
+  struct Case {
+    std::errc error;
+    std::string port;
+    bool windowRunning;
+    std::vector<std::string> said, notSaid;
+  };
+  const Case cases[] = {
+      {std::errc::permission_denied, "/dev/ttyUSB0", false, {"dialout group", "sudo usermod -aG dialout $USER"}, {}},
+      {std::errc::device_or_resource_busy, "/dev/ttyUSB0", false,
+       {"another program holds the port", "ModemManager", "sudo systemctl stop ModemManager", "README"}, {"window"}},
+      {std::errc::device_or_resource_busy, "/dev/ttyS0", false, {"another program holds the port"}, {"ModemManager"}},
+      {std::errc::device_or_resource_busy, "/dev/serial/by-id/usb-FTDI_x-if00-port0", true,
+       {"the vodaraded window"}, {"ModemManager"}},
+      {std::errc::no_such_device, "/dev/ttyUSB0", false, {"cannot open the serial port: /dev/ttyUSB0: "}, {";"}},
+  };
+  for (const auto& c : cases) {
+    board.port.openResult = {BytePort::OpenStage::kOpenFailed, std::make_error_code(c.error)};
+    Streams streams;
+    streams.windowRunning = c.windowRunning;
+    auto run = RunCli({"--port", c.port, "read"}, streams);
+    EXPECT_EQ(run.status, 1);
+    for (const auto& part : c.said) EXPECT_TRUE(Has(run.err, part)) << run.err;
+    for (const auto& part : c.notSaid) EXPECT_FALSE(Has(run.err, part)) << run.err;
+  }
 }
 
 // Names from the command line are shown, never obeyed, by the terminal: in

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -32,8 +33,7 @@ const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
 struct PrivateFolders {
   PrivateFolders() {
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    // The settings take their folder from the environment only once.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((dir / "config").string()));
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }
   fs::path History() const { return dir / "data" / "vodaraded" / "history"; }
   test::TempDir dir;
@@ -288,6 +288,27 @@ TEST_F(KeepingTest, TheChecksCanBeSwitchedOffAndStaySo) {
     test::Click(dialog, ids::kOk);
   });
   EXPECT_TRUE(fs::exists(folders.dir / "config" / "vodaraded" / "vodaraded.conf"));
+}
+
+// A settings file that is no regular file, a FIFO say, would hold the
+// window in its start for ever: it is said once, and the defaults are used.
+TEST_F(KeepingTest, ASettingsFileThatIsNoFileIsLeftAlone) {
+  fs::create_directories(folders.dir / "config" / "vodaraded");
+  const fs::path conf = folders.dir / "config" / "vodaraded" / "vodaraded.conf";
+  ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+  History nextHistory(History::DefaultFolder());
+  BoardSession nextSession(nextHistory);
+  MainWindow next{{nextSession, link, messages, idle, files}};
+  EXPECT_TRUE(next.statusBar()->currentMessage().contains(QStringLiteral("Settings not read")))
+      << next.statusBar()->currentMessage().toStdString();
+  EXPECT_EQ(nextSession.options, SequenceOptions{});
+  // A change of the options is not saved there either.
+  test::WithDialog(next, ids::kOptions, [](QDialog* dialog) {
+    QTest::mouseClick(FindControl<QCheckBox>(dialog, ids::kBackupCheck), Qt::LeftButton);
+    test::Click(dialog, ids::kOk);
+  });
+  EXPECT_FALSE(nextSession.options.backup);
+  EXPECT_EQ(fs::status(conf).type(), fs::file_type::fifo);
 }
 
 TEST_F(KeepingTest, CompareWithAFileAndWithTheBoard) {
