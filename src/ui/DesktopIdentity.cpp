@@ -31,12 +31,16 @@ QString ActivationToken() {
 }
 
 void BringToFront(QWidget& window, const QString& activationToken) {
-  if (IsActivationToken(activationToken)) qputenv(kTokenVariable, activationToken.toLatin1());
+  // Only Wayland takes the token, and only from the environment; X11 has no
+  // use for it.
+  const bool handOver = IsActivationToken(activationToken) && QGuiApplication::platformName() == QStringLiteral("wayland");
+  if (handOver) qputenv(kTokenVariable, activationToken.toLatin1());
   window.showNormal();
   window.raise();
   window.activateWindow();
-  // Spent, or of no use to X11; nothing this program starts is to inherit it.
-  qunsetenv(kTokenVariable);
+  // Spent, or left over where the compositor has no activation: nothing this
+  // program starts is to inherit it.
+  if (handOver) qunsetenv(kTokenVariable);
 }
 
 }  // namespace vodaraded

@@ -1,15 +1,20 @@
 // The window on a Wayland compositor (CI starts weston headless): it comes
-// up there with its progress windows and dialogs, and a read and a write go
-// through it to the board. Without a compositor each test says so and skips.
+// up there with its progress windows and dialogs, a read and a write go
+// through it to the board, and a second start of the program hands over to
+// the first. Without a compositor each test says so and skips.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "ui/CommandIds.h"
+#include "ui/MainWindow.h"
 #include "ui/ProgressWindow.h"
+#include "ui/SingleInstance.h"
 
 namespace vodaraded {
 namespace {
@@ -61,6 +66,33 @@ TEST_F(WaylandWindowTest, ReadAndWriteGoThroughTheWindow) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
     dialog->accept();
   });
+}
+
+// The real program under Wayland: a second start, given a token as a
+// desktop would, hands over to the running window, which takes it on.
+TEST(WaylandProgram, SecondStartHandsOverToTheRunningWindow) {
+  if (QGuiApplication::platformName() != QStringLiteral("wayland"))
+    GTEST_SKIP() << "no Wayland compositor (WAYLAND_DISPLAY is unset)";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  QProcess first;
+  first.setProcessEnvironment(environment);
+  first.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  const QString socket = SingleInstance(QString::fromLatin1(kWindowClass)).SocketPath();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 5000));
+
+  environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("compositor/vodaraded/1-2"));
+  QProcess second;
+  second.setProcessEnvironment(environment);
+  second.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--simulate")});
+  EXPECT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  QTest::qWait(300);
+  EXPECT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+  first.terminate();
+  if (!first.waitForFinished(5000)) first.kill();
 }
 
 }  // namespace
