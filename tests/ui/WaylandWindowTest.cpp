@@ -25,12 +25,14 @@ struct HeldWorker {
   test::HoldPoint hold;
 };
 
+constexpr const char* kNoCompositor =
+    "no Wayland compositor: WAYLAND_DISPLAY is unset (a headless one: weston --backend=headless-backend.so)";
+
 class WaylandWindowTest : public ::testing::Test, protected HeldWorker, protected test::WindowOnVirtualBoard {
  protected:
   void SetUp() override {
     if (QGuiApplication::platformName() != QStringLiteral("wayland"))
-      GTEST_SKIP() << "no Wayland compositor (WAYLAND_DISPLAY is unset); .ci/run starts one: "
-                      "weston --backend=headless-backend.so";
+      GTEST_SKIP() << kNoCompositor;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000)) << "the compositor never showed the window";
   }
@@ -72,7 +74,7 @@ TEST_F(WaylandWindowTest, ReadAndWriteGoThroughTheWindow) {
 // desktop would, hands over to the running window, which takes it on.
 TEST(WaylandProgram, SecondStartHandsOverToTheRunningWindow) {
   if (QGuiApplication::platformName() != QStringLiteral("wayland"))
-    GTEST_SKIP() << "no Wayland compositor (WAYLAND_DISPLAY is unset)";
+    GTEST_SKIP() << kNoCompositor;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   QProcess first;
