@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -210,7 +211,30 @@ std::string Summary(std::string description) {
   return description;
 }
 
+// ENVIRONMENT and FILES: the name, in `font`, over what it means.
+std::string ListEntries(const std::vector<ManPageEntry>& entries, std::string (*font)(const std::string&)) {
+  std::string out;
+  for (const auto& entry : entries) out += ".TP\n" + font(entry.name) + "\n" + Roff(entry.text) + "\n";
+  return out;
+}
+
 // ---- bash ----
+
+// The hidden flag that prints the values of an option for the completion:
+// --complete-port for --port.
+const std::string kCompletePrefix = "--complete-";
+
+std::string ValueSource(const CLI::App& root, const CLI::Option& o) {
+  for (const auto& l : o.get_lnames())
+    if (root.get_option_no_throw(kCompletePrefix + l) != nullptr) return kCompletePrefix + l;
+  return "";
+}
+
+bool IsPlainWord(const std::string& value) {
+  return !value.empty() && std::none_of(value.begin(), value.end(), [](char c) {
+    return std::iscntrl(static_cast<unsigned char>(c)) || std::isspace(static_cast<unsigned char>(c));
+  });
+}
 
 std::string ShellQuote(const std::string& text) {
   std::string out = "'";
@@ -223,33 +247,38 @@ std::string ShellQuote(const std::string& text) {
 struct Context {
   std::string path;
   std::vector<std::string> options, valueOptions, commands;
+  // Of the value options, those whose values the program prints: by the
+  // flag that prints them.
+  std::map<std::string, std::vector<std::string>> sourcedOptions;
 };
 
 void AddUnique(std::vector<std::string>& words, const std::string& word) {
   if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
 }
 
-void AddOptionWords(const CLI::App& app, Context& context) {
+void AddOptionWords(const CLI::App& root, const CLI::App& app, Context& context) {
   for (const CLI::Option* o : Named(app)) {
     std::vector<std::string> names;
     for (const auto& l : o->get_lnames()) names.push_back("--" + l);
     for (const auto& s : o->get_snames()) names.push_back("-" + s);
     // Offer the long names; a short name only where there is no long one.
     AddUnique(context.options, names.front());
-    if (TakesValue(*o))
-      for (const auto& n : names) AddUnique(context.valueOptions, n);
+    if (!TakesValue(*o)) continue;
+    for (const auto& n : names) AddUnique(context.valueOptions, n);
+    if (std::string source = ValueSource(root, *o); !source.empty())
+      for (const auto& n : names) AddUnique(context.sourcedOptions[source], n);
   }
   // Options of the parent stay valid after a subcommand that falls through.
-  if (app.get_fallthrough() && app.get_parent() != nullptr) AddOptionWords(*app.get_parent(), context);
+  if (app.get_fallthrough() && app.get_parent() != nullptr) AddOptionWords(root, *app.get_parent(), context);
 }
 
-void Contexts(const CLI::App& app, const std::string& path, std::vector<Context>& contexts) {
-  Context context{path, {}, {}, {}};
-  AddOptionWords(app, context);
+void Contexts(const CLI::App& root, const CLI::App& app, const std::string& path, std::vector<Context>& contexts) {
+  Context context{path, {}, {}, {}, {}};
+  AddOptionWords(root, app, context);
   for (const CLI::App* command : Commands(app)) context.commands.push_back(command->get_name());
   contexts.push_back(context);
   for (const CLI::App* command : Commands(app))
-    Contexts(*command, path.empty() ? command->get_name() : path + " " + command->get_name(), contexts);
+    Contexts(root, *command, path.empty() ? command->get_name() : path + " " + command->get_name(), contexts);
 }
 
 std::string Patterns(const Context& context, const std::vector<std::string>& words) {
@@ -329,6 +358,8 @@ std::string ManPage(const CLI::App& app, const ManPageText& text) {
     for (std::size_t status = 0; status < text.exitStatus.size(); ++status)
       out += ".TP\n.B " + std::to_string(status) + "\n" + Roff(text.exitStatus[status]) + "\n";
   }
+  if (!text.environment.empty()) out += ".SH ENVIRONMENT\n" + ListEntries(text.environment, Bold);
+  if (!text.files.empty()) out += ".SH FILES\n" + ListEntries(text.files, Italic);
   if (!text.seeAlso.empty()) {
     std::vector<std::string> pages;
     for (const auto& page : text.seeAlso) {
@@ -346,16 +377,23 @@ std::string BashCompletion(const CLI::App& app) {
   for (char& c : function)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   std::vector<Context> contexts;
-  Contexts(app, "", contexts);
+  Contexts(app, app, "", contexts);
 
   std::string subcommandCases, valueCases, wordCases;
+  bool sourced = false;
   for (const auto& context : contexts) {
     if (!context.valueOptions.empty()) {
       std::string patterns = Patterns(context, context.valueOptions);
       subcommandCases += "            " + patterns + ")\n                ((i++))\n" +
                          "                [[ ${COMP_WORDS[i]} == = ]] && ((i++)) ;;\n";
-      valueCases += "        " + patterns + ") return ;;\n";
     }
+    // The first matching pattern wins: the options with values of their
+    // own before the rest.
+    for (const auto& [source, words] : context.sourcedOptions) {
+      valueCases += "        " + Patterns(context, words) + ") " + function + "_values " + source + "; return ;;\n";
+      sourced = true;
+    }
+    if (!context.valueOptions.empty()) valueCases += "        " + Patterns(context, context.valueOptions) + ") return ;;\n";
     for (const auto& command : context.commands)
       subcommandCases += "            " + Patterns(context, {command}) + ") command=" +
                          ShellQuote(context.path.empty() ? command : context.path + " " + command) + " ;;\n";
@@ -363,8 +401,21 @@ std::string BashCompletion(const CLI::App& app) {
                  " commands=" + ShellWords(context.commands) + " ;;\n";
   }
 
+  // Values the program prints for an option (the serial ports, say). Where
+  // none fits and no path is being typed, nothing is offered rather than
+  // the files of the current folder.
+  std::string valuesFunction =
+      function + "_values()\n{\n"
+      "    local program=${COMP_WORDS[0]} value\n"
+      "    COMPREPLY=()\n"
+      "    [[ $program == \"~/\"* ]] && program=$HOME/${program#\"~/\"}\n"
+      "    while IFS= read -r value; do\n"
+      "        [[ $value == \"$cur\"* ]] && COMPREPLY+=(\"$value\")\n"
+      "    done < <(\"$program\" \"$1\" 2>/dev/null)\n"
+      "    ((${#COMPREPLY[@]})) || [[ $cur == */* ]] || compopt +o default 2>/dev/null\n"
+      "}\n";
   return "# bash completion for " + name + ", written from its command-line definitions.\n" +
-         function + "()\n{\n"
+         (sourced ? valuesFunction : "") + function + "()\n{\n"
          "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
          "    # --option=value comes as three words: --option, = and the value.\n"
          "    [[ $cur == = ]] && cur=\n"
@@ -376,7 +427,8 @@ std::string BashCompletion(const CLI::App& app) {
          subcommandCases +
          "        esac\n"
          "    done\n"
-         "    # An option value or a file argument: no words, so bash completes file names.\n"
+         "    # An option value: what the program offers for it, else no words, so bash\n"
+         "    # completes file names; the same for a file argument.\n"
          "    case \"$command/$prev\" in\n" +
          valueCases +
          "    esac\n"
@@ -409,6 +461,16 @@ ParseEnd EndParse(const CLI::App& app, const CLI::Error& error) {
   std::istringstream lines(err.str());
   for (std::string line; std::getline(lines, line);) end.err += app.get_name() + ": " + VisibleText(line) + "\n";
   return end;
+}
+
+void AddValueCompletion(CLI::App& app, const std::string& name, std::function<std::vector<std::string>()> values) {
+  std::string flag = kCompletePrefix + name.substr(name.find_first_not_of('-'));
+  app.add_flag_callback(flag, [values = std::move(values)] {
+    std::string lines;
+    for (const auto& value : values())
+      if (IsPlainWord(value)) lines += value + "\n";
+    Print(lines);
+  })->group("");
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {

@@ -3,11 +3,17 @@
 // definitions, so --help, the manual and the completion name the same
 // options.
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vodaraded {
+
+// One entry of a list section: a name and what it means for the program.
+struct ManPageEntry {
+  std::string name, text;
+};
 
 // What a man page says beyond the options themselves.
 struct ManPageText {
@@ -19,17 +25,29 @@ struct ManPageText {
       "the board or a file failed; a one-line reason is printed on standard error",
       "usage error",
   };
+  // The environment variables the program reads, and the files and
+  // folders it reads or writes.
+  std::vector<ManPageEntry> environment{}, files{};
   // Other pages, e.g. "vodaraded-board(1)".
   std::vector<std::string> seeAlso;
 };
 
 // A section-1 man page in roff: name, synopsis, description, the options,
-// every subcommand with its options and arguments, exit status, see also.
+// every subcommand with its options and arguments, exit status,
+// environment, files, see also.
 std::string ManPage(const CLI::App& app, const ManPageText& text);
 
 // A bash completion script: subcommands, the options valid where the cursor
-// is, and file names for option values and arguments.
+// is, and file names for option values and arguments; for an option given
+// values with AddValueCompletion, those values.
 std::string BashCompletion(const CLI::App& app);
+
+// Lets the completion offer `values()` for the option `name` ("--port"):
+// adds the hidden flag --complete-port, which prints them one a line and
+// ends the parse with CLI::Success, and which the completion script runs.
+// Values that are not one plain word (blanks, control characters) are
+// left out: the shell could not offer them whole.
+void AddValueCompletion(CLI::App& app, const std::string& name, std::function<std::vector<std::string>()> values);
 
 // Adds the hidden flags --generate-man and --generate-bash-completion. Each
 // prints its document for the whole app on stdout and ends the parse with

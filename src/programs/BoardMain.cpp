@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       "registers whose writes it does not take."},
       .exitStatus = {"stopped by SIGINT, SIGTERM or SIGHUP", "the pseudo-terminal could not be set up or its "
                      "device not printed", "usage error"},
+      .files = {{"/dev/ptmx", "Where the pseudo-terminal comes from. The device printed, /dev/pts/N, is its other "
+                              "end; it goes away when the program ends. The board reads no other file and no "
+                              "environment variable."}},
       .seeAlso = {"vodaraded(1)", "vodaraded-cli(1)"}});
   if (auto status = vodaraded::ParseCommandLine(app, argc, argv)) return *status;
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/CliDocs.h"
@@ -80,7 +82,23 @@ int main(int argc, char** argv) {
       .exitStatus = {"success; for diff: the files agree",
                      "the board or a file failed, with a one-line reason on standard error; for diff: the files differ",
                      "usage error; for diff: the files could not be compared"},
+      .environment = {
+          {"XDG_DATA_HOME", "The history is kept in $XDG_DATA_HOME/vodaraded/; where it is unset or not an absolute "
+                            "path, in ~/.local/share/vodaraded/."},
+          {"HOME", "The home folder, for the history's default place."}},
+      .files = {
+          {"~/.local/share/vodaraded/", "The history: every complete read, the read before each write and every "
+                                        "write; the window vodaraded(1) keeps the same one."},
+          {"/dev/serial/by-id/", "The names of the USB serial adapters, which stay the same when an adapter is "
+                                 "plugged into another socket; without --port the first of them is used, else "
+                                 "/dev/ttyS0."}},
       .seeAlso = {"vodaraded(1)", "vodaraded-board(1)"}});
+  // --port <Tab> offers the devices the ports command lists.
+  AddValueCompletion(commandLine.App(), "--port", [] {
+    std::vector<std::string> devices;
+    for (const auto& port : ListSerialPorts()) devices.push_back(port.device);
+    return devices;
+  });
   ProcessContext context;
   return commandLine.Run(argc, argv, context);
 }

@@ -11,6 +11,7 @@
 #include "programs/InterruptStop.h"
 #include "programs/Process.h"
 #include "link/PortListing.h"
+#include "ui/DesktopIdentity.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
@@ -53,6 +54,37 @@ int main(int argc, char** argv) {
       "passed on to Qt. On a terminal without a display, use vodaraded-cli(1)."},
       .exitStatus = {"the window was closed, or a running copy was brought to the front",
                      "there is no display", "usage error"},
+      .environment = {
+          {"DISPLAY, WAYLAND_DISPLAY", "The X11 or Wayland display the window opens on. With neither set, nor "
+                                       "QT_QPA_PLATFORM or -platform, vodaraded says there is no display and exits 1."},
+          {"QT_QPA_PLATFORM", "Qt's platform: wayland or xcb (X11) to choose where both are there."},
+          {"XDG_ACTIVATION_TOKEN", "Given by a Wayland desktop to a program it starts. A second start hands it to "
+                                   "the running window, which may then come to the front; without it the desktop "
+                                   "may only mark that window as wanting attention."},
+          {"XDG_DATA_HOME", "The history is kept in $XDG_DATA_HOME/vodaraded/; where it is unset or not an absolute "
+                            "path, in ~/.local/share/vodaraded/."},
+          {"XDG_CONFIG_HOME", "The settings file is $XDG_CONFIG_HOME/vodaraded/vodaraded.conf; where it is unset, "
+                              "~/.config/vodaraded/vodaraded.conf."},
+          {"XDG_RUNTIME_DIR", "The folder of the lock and the socket by which a second start finds the running "
+                              "window. It must be the user's own and closed to others (mode 0700); where it is "
+                              "unset, Qt makes /tmp/runtime-USER so. In a folder open to others every start opens "
+                              "a window of its own."},
+          {"LANGUAGE, LC_ALL, LC_MESSAGES, LANG", "The language of the window's texts, where a translation into it "
+                                                  "is installed: LANGUAGE (languages separated by colons) first, "
+                                                  "then the first of LC_ALL, LC_MESSAGES and LANG that is set."},
+          {"HOME", "The home folder, for the default places above."}},
+      .files = {
+          {"~/.local/share/vodaraded/", "The history: every complete read, the read before each write and every "
+                                        "write; vodaraded-cli(1) keeps the same one."},
+          {"~/.config/vodaraded/vodaraded.conf", "The settings of Tools, Options: \"Backup before write\" and "
+                                                 "\"Verify after write\"."},
+          {"$XDG_RUNTIME_DIR/Vodaraded-UID.instance", "The socket through which a second start asks the running "
+                                                       "window to come to the front; UID is the user's number. "
+                                                       "Beside it Vodaraded-UID.instance.lock, held by the running "
+                                                       "copy, decides which of two starts is first."},
+          {"/dev/serial/by-id/", "The names of the USB serial adapters, which stay the same when an adapter is "
+                                 "plugged into another socket; without --port the first of them is used, else "
+                                 "/dev/ttyS0."}},
       .seeAlso = {"vodaraded-cli(1)", "vodaraded-board(1)"}});
   if (auto status = ParseCommandLine(options, argc, argv)) return *status;
   if (!HaveDisplay(options.remaining())) {
@@ -61,18 +93,18 @@ int main(int argc, char** argv) {
     return kExitNoDisplay;
   }
 
+  AnnounceToDesktop();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("vodaraded"));
-  QApplication::setApplicationVersion(QStringLiteral(VODARADED_VERSION));
   // Qt has taken its own options out of argv; anything else unknown is a
   // mistake.
   options.allow_extras(false);
   if (auto status = ParseCommandLine(options, argc, argv)) return *status;
 
   // A second start brings the running window to the front and ends before
-  // it touches the port.
+  // it touches the port. The token the desktop gave this start is what lets
+  // the other window come forward under Wayland.
   SingleInstance instance(QString::fromLatin1(kWindowClass));
-  if (!instance.Claim()) return 0;
+  if (!instance.Claim(ActivationToken())) return 0;
 
   MessageBoxSink boxes;
   Messages messages(boxes);
@@ -91,11 +123,8 @@ int main(int argc, char** argv) {
                  monitorFailure.message().c_str());
   MainWindow window({session, link, messages, idle, files});
   window.WatchPorts(devices, monitor.get());
-  QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
-    window.showNormal();
-    window.raise();
-    window.activateWindow();
-  });
+  QObject::connect(&instance, &SingleInstance::ActivationRequested, &window,
+                   [&window](const QString& token) { BringToFront(window, token); });
   window.show();
   // Closing the terminal, logging out or a kill ends the window as closing
   // it does: a running sequence stops at its next safe point first, and

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "ui/DesktopIdentity.h"
+
 namespace vodaraded {
 
 namespace {
@@ -19,7 +21,9 @@ namespace {
 constexpr int kConnectWaitMs = 1000;
 constexpr int kClaimAttempts = 20;
 constexpr int kRetryMs = 100;
-const QByteArray kActivate = "activate\n";
+// "activate", or "activate TOKEN", on a line of its own.
+const QByteArray kActivate = "activate";
+constexpr qint64 kMaxMessage = 1024;
 
 bool FromThisUser(QLocalSocket& socket) {
   ucred peer{};
@@ -55,7 +59,7 @@ SingleInstance::SingleInstance(const QString& windowClass, const QString& folder
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
 }
 
-bool SingleInstance::TellRunningCopy() {
+bool SingleInstance::TellRunningCopy(const QByteArray& message) {
   QLocalSocket probe;
   probe.connectToServer(path_);
   if (!probe.waitForConnected(kConnectWaitMs)) return false;
@@ -64,14 +68,17 @@ bool SingleInstance::TellRunningCopy() {
     probe.abort();
     return false;
   }
-  probe.write(kActivate);
+  probe.write(message);
   probe.waitForBytesWritten(kConnectWaitMs);
   probe.disconnectFromServer();
   return true;
 }
 
-bool SingleInstance::Claim() {
+bool SingleInstance::Claim(const QString& activationToken) {
   if (!Guarded()) return true;
+  QByteArray message = kActivate;
+  if (IsActivationToken(activationToken)) message += ' ' + activationToken.toLatin1();
+  message += '\n';
   // The lock decides who is first, even for two copies started at once; it
   // goes with the process, however that ends. A link in its place is not
   // followed.
@@ -81,11 +88,11 @@ bool SingleInstance::Claim() {
   if (!first) {
     // The holder may still be on its way to listening.
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-      if (TellRunningCopy()) return false;
+      if (TellRunningCopy(message)) return false;
       QThread::msleep(kRetryMs);
     }
     // A holder that never answers is not a copy of ours: run unguarded.
-  } else if (lockFd_ < 0 && TellRunningCopy()) {
+  } else if (lockFd_ < 0 && TellRunningCopy(message)) {
     return false;
   }
   // Whatever socket is left there is stale. If we cannot listen, run
@@ -107,7 +114,17 @@ void SingleInstance::Accept() {
       continue;
     }
     auto take = [this, client] {
-      if (client->readAll().contains("activate")) emit ActivationRequested();
+      while (client->canReadLine()) {
+        const QByteArray line = client->readLine(kMaxMessage).trimmed();
+        if (line == kActivate) emit ActivationRequested({});
+        if (line.startsWith(kActivate + ' ')) {
+          // Only a token that looks like one goes on to the desktop.
+          QString token = QString::fromLatin1(line.mid(kActivate.size() + 1));
+          emit ActivationRequested(IsActivationToken(token) ? token : QString());
+        }
+      }
+      // A line that never ends is no request.
+      if (client->bytesAvailable() > kMaxMessage) client->abort();
     };
     connect(client, &QLocalSocket::readyRead, this, take);
     if (client->bytesAvailable() > 0) take();

@@ -9,7 +9,8 @@ namespace vodaraded {
 
 // One running copy per user. The first copy listens on a local socket in
 // the user's private runtime folder; a later copy asks it to come to the
-// front and ends. Connections from other users are refused. Without a
+// front, handing on the desktop's activation token if it was given one,
+// and ends. Connections from other users are refused. Without a
 // folder that is the user's alone, every copy runs unguarded: in a shared
 // folder another user could plant the lock or the socket.
 class SingleInstance : public QObject {
@@ -22,18 +23,19 @@ class SingleInstance : public QObject {
   ~SingleInstance() override;
 
   // True when this copy is the first, or runs unguarded; false when another
-  // copy was found and told to come to the front.
-  bool Claim();
+  // copy was found and told to come to the front, with the token.
+  bool Claim(const QString& activationToken = {});
   bool Guarded() const { return !path_.isEmpty(); }
   // Empty when unguarded.
   QString SocketPath() const { return path_; }
 
  signals:
-  void ActivationRequested();
+  // A later copy asked; the token is empty when it had none to give.
+  void ActivationRequested(const QString& activationToken);
 
  private:
   void Accept();
-  bool TellRunningCopy();
+  bool TellRunningCopy(const QByteArray& message);
 
   QString path_;
   int lockFd_ = -1;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "TestSupport.h"
 
@@ -36,11 +37,14 @@ bool Have(const std::string& tool) { return std::system(("command -v " + tool + 
 // A program with what the generator has to cope with: a short and a long
 // name, a value placeholder, options that exclude each other, a hidden
 // option, subcommands with optional and required arguments, one that takes
-// the global options after it, a nested one, and text that roff would
-// misread.
+// the global options after it, a nested one, text that roff would
+// misread, and an option whose values the program lists itself.
 struct Sample {
   CLI::App app{"Does things to a board.", "sample"};
-  const ManPageText text{.description = {"First paragraph.", "Second one."}, .seeAlso = {"other(1)"}};
+  const ManPageText text{.description = {"First paragraph.", "Second one."},
+                         .environment = {{"SAMPLE_HOME", "where it lives; -x is no option"}},
+                         .files = {{"~/.sample/", "its settings"}, {"/run/sample.lock", "held while it runs"}},
+                         .seeAlso = {"other(1)"}};
   std::string port, file, name;
   bool simulate = false, verify = false, secret = false;
   int level = 0;
@@ -63,8 +67,14 @@ struct Sample {
     remote->require_subcommand(1);
     remote->add_subcommand("add", "add one")->add_option("--name", name, "its name")->required();
     AddDocumentOptions(app, text);
+    AddValueCompletion(app, "--port", [] {
+      return std::vector<std::string>{"/dev/serial/by-id/usb-x", "with blank", "esc\x1b[2J", "", "/dev/ttyS0"};
+    });
   }
 };
+
+// What the program prints for --port's completion: the plain words above.
+const char* const kPortValues = "/dev/serial/by-id/usb-x\n/dev/ttyS0\n";
 
 TEST(CliDocs, ManPageRendersEveryOptionAndCommand) {
   if (!Have("groff")) GTEST_SKIP() << "groff is not installed (Debian: groff-base)";
@@ -91,20 +101,33 @@ TEST(CliDocs, ManPageRendersEveryOptionAndCommand) {
       "--name TEXT\n              its name\n              Required.\n",
       "EXIT STATUS\n       0      success\n",
       "2      usage error\n",
+      "ENVIRONMENT\n       SAMPLE_HOME\n              where it lives; -x is no option\n",
+      "FILES\n       ~/.sample/\n              its settings\n\n       /run/sample.lock\n              held while it runs\n",
       "SEE ALSO\n       other(1)\n",
   };
   for (const char* part : expected) EXPECT_THAT(text, HasSubstr(part));
   EXPECT_THAT(text, Not(HasSubstr("secret")));
   EXPECT_THAT(text, Not(HasSubstr("generate")));
+  EXPECT_THAT(text, Not(HasSubstr("complete")));
+  // In the order of the usual sections.
+  auto at = [&text](const char* section) { return text.find(std::string("\n") + section + "\n"); };
+  EXPECT_LT(at("EXIT STATUS"), at("ENVIRONMENT"));
+  EXPECT_LT(at("ENVIRONMENT"), at("FILES"));
+  EXPECT_LT(at("FILES"), at("SEE ALSO"));
 }
 
 TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
   Sample sample;
   test::TempDir dir;
   test::WriteFile(dir / "completion", BashCompletion(sample.app));
-  // Calls the completion function as bash's programmable completion would.
+  // The program, as far as the completion runs it.
+  test::WriteFile(dir / "sample", std::string("#!/bin/sh\n[ \"$1\" = --complete-port ] && printf '") + kPortValues + "'\n");
+  std::filesystem::permissions(dir / "sample", std::filesystem::perms::owner_all);
+  // Calls the completion function as bash's programmable completion would;
+  // compopt says what it was asked.
   test::WriteFile(dir / "complete",
                   "source \"$1\"; shift\n"
+                  "compopt() { printf 'compopt %s\\n' \"$*\"; }\n"
                   "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=()\n"
                   "_sample\n"
                   "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
@@ -117,8 +140,13 @@ TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
       {{"w"}, "write\n"},
       {{"--"}, "--help\n--version\n--port\n--simulate\n--level\n"},
       {{"-p", "read", "--"}, "--help\n--version\n--port\n--simulate\n--level\n"},  // read is the port here
-      {{"--port", ""}, "\n"},                                                       // file names from bash
-      {{"--port", "=", ""}, "\n"},
+      {{"--port", ""}, kPortValues},  // the program's own list
+      {{"--port", "=", ""}, kPortValues},
+      {{"-p", "/dev/tty"}, "/dev/ttyS0\n"},
+      {{"read", "--port", "/dev/s"}, "/dev/serial/by-id/usb-x\n"},
+      {{"--port", "x"}, "compopt +o default\n\n"},  // nothing fits: no file names either
+      {{"--port", "./"}, "\n"},                      // a path being typed: file names from bash
+      {{"--level", ""}, "\n"},
       {{"--simulate", "write", "--"}, "--help\n--verify\n"},
       {{"read", "--le"}, "--level\n"},  // falls through to the program's options
       {{"write", "--le"}, "\n"},
@@ -127,8 +155,8 @@ TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
       {{"remote", "add", "--"}, "--help\n--name\n"},
   };
   for (const auto& c : cases) {
-    std::string command = "bash " + Quote((dir / "complete").string()) + " " + Quote((dir / "completion").string()) +
-                          " sample";
+    std::string command = "PATH=" + Quote(dir.Path().string()) + ":$PATH bash " + Quote((dir / "complete").string()) +
+                          " " + Quote((dir / "completion").string()) + " sample";
     std::string line = "sample";
     for (const auto& word : c.words) command += " " + Quote(word), line += " " + word;
     EXPECT_EQ(Shell(command), c.offered) << line;
@@ -139,14 +167,18 @@ TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
 TEST(CliDocs, HiddenOptionsPrintTheDocumentsAndEndTheRun) {
   Sample sample;
   EXPECT_THAT(sample.app.help(), Not(HasSubstr("generate")));
-  for (const char* option : {"--generate-man", "--generate-bash-completion"}) {
+  EXPECT_THAT(sample.app.help(), Not(HasSubstr("complete")));
+  const std::pair<const char*, std::string> documents[] = {
+      {"--generate-man", ManPage(sample.app, sample.text)},
+      {"--generate-bash-completion", BashCompletion(sample.app)},
+      {"--complete-port", kPortValues},
+  };
+  for (const auto& [option, document] : documents) {
     char* argv[] = {const_cast<char*>("sample"), const_cast<char*>(option)};
     ::testing::internal::CaptureStdout();
     // The required subcommand does not stand in the way.
     EXPECT_EQ(ParseCommandLine(sample.app, 2, argv), 0) << option;
-    std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, option == std::string("--generate-man") ? ManPage(sample.app, sample.text)
-                                                           : BashCompletion(sample.app));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), document) << option;
   }
   char* usageError[] = {const_cast<char*>("sample"), const_cast<char*>("--simulate"), const_cast<char*>("-p"),
                         const_cast<char*>("x"), const_cast<char*>("read")};

@@ -16,6 +16,8 @@
 #include <optional>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "TestSupport.h"
 #include "files/ChannelSetFile.h"
 #include "files/History.h"
@@ -183,6 +185,20 @@ TEST(BoardProgram, ExitsLikeTheCli) {
   run = RunProgram(VODARADED_BOARD, {}, Closed(false, true));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Has(run.err, "standard output: was closed when the program started")) << run.err;
+}
+
+// The completion's --port values are the devices that ports lists.
+TEST(CliProgram, PortCompletionOffersTheListedDevices) {
+  auto listed = RunCli({"ports", "--json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const auto json = nlohmann::json::parse(listed.out);
+  std::string devices;
+  for (const auto& port : json.at("ports"))
+    devices += port.at("device").get<std::string>() + "\n";
+  auto offered = RunCli({"--complete-port"});
+  EXPECT_EQ(offered.status, 0) << offered.err;
+  EXPECT_EQ(offered.out, devices);
+  EXPECT_TRUE(Has(RunCli({"--generate-bash-completion"}).out, "--complete-port"));
 }
 
 // Waits until the board has received `count` bytes, then sends the signal.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,13 +19,53 @@ TEST(SingleInstance, SecondCopyHandsOverToTheFirst) {
   SingleInstance first(QStringLiteral("VodaradedTest"));
   QSignalSpy activated(&first, &SingleInstance::ActivationRequested);
   ASSERT_TRUE(first.Claim());
-  {
-    SingleInstance second(QStringLiteral("VodaradedTest"));
-    EXPECT_FALSE(second.Claim());
-  }
-  EXPECT_TRUE(activated.wait(2000));
   // The socket lives in the user's private runtime folder.
   EXPECT_TRUE(first.SocketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+  // The desktop's activation token goes along; anything else that a
+  // compositor would not have made is dropped, and the request stands.
+  const QString token = QStringLiteral("compositor/vodaraded/4711-0-host_TIME2345");
+  const struct {
+    QString given, arrives;
+  } cases[] = {
+      {{}, {}},
+      {token, token},
+      {QStringLiteral("two words"), {}},
+      {QStringLiteral("esc\x1b[2J"), {}},
+      {QString(600, QLatin1Char('a')), {}},
+  };
+  for (const auto& c : cases) {
+    {
+      SingleInstance second(QStringLiteral("VodaradedTest"));
+      EXPECT_FALSE(second.Claim(c.given)) << c.given.toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !activated.isEmpty(); }, 2000)) << c.given.toStdString();
+    EXPECT_EQ(activated.takeFirst().at(0).toString(), c.arrives) << c.given.toStdString();
+  }
+}
+
+// The request as it may come over the socket: in pieces, or as a line
+// without end that is cut off.
+TEST(SingleInstance, RequestsAreWholeLines) {
+  SingleInstance first(QStringLiteral("VodaradedLines"));
+  QSignalSpy activated(&first, &SingleInstance::ActivationRequested);
+  ASSERT_TRUE(first.Claim());
+  QLocalSocket pieces;
+  pieces.connectToServer(first.SocketPath());
+  ASSERT_TRUE(pieces.waitForConnected(2000));
+  pieces.write("activate to");
+  ASSERT_TRUE(pieces.waitForBytesWritten(2000));
+  QTest::qWait(50);
+  EXPECT_TRUE(activated.isEmpty());
+  pieces.write("ken-1\nnoise\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !activated.isEmpty(); }, 2000));
+  EXPECT_EQ(activated.takeFirst().at(0).toString(), QStringLiteral("token-1"));
+
+  QLocalSocket endless;
+  endless.connectToServer(first.SocketPath());
+  ASSERT_TRUE(endless.waitForConnected(2000));
+  endless.write(QByteArray("activate ") + QByteArray(4096, 'a'));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return endless.state() == QLocalSocket::UnconnectedState; }, 2000));
+  EXPECT_TRUE(activated.isEmpty());
 }
 
 // In a folder someone else can write to, a planted link or socket could

@@ -4,9 +4,18 @@
 #include <QDir>
 #include <cstdlib>
 
-// Real widgets on the offscreen platform, one application for all tests.
+// Real widgets, one application for all tests: on the offscreen platform,
+// or on a Wayland compositor where the tests ask for one and WAYLAND_DISPLAY
+// names it (without it, offscreen too, where those tests say why they skip).
 int main(int argc, char** argv) {
+  const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+  if (qgetenv("QT_QPA_PLATFORM") == "wayland" && display.isEmpty()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The compositor's socket by its full path: the runtime folder changes
+  // below.
+  const QByteArray compositorRuntime = qgetenv("XDG_RUNTIME_DIR");
+  if (!display.isEmpty() && !display.startsWith('/') && !compositorRuntime.isEmpty())
+    setenv("WAYLAND_DISPLAY", (compositorRuntime + '/' + display).constData(), 1);
   // A private runtime folder, so single-instance sockets of a running
   // program on this machine are not in the way.
   QByteArray runtime = QDir::temp().filePath(QStringLiteral("vodaraded-ui-test-%1").arg(getpid())).toLocal8Bit();
