@@ -465,11 +465,11 @@ ParseEnd EndParse(const CLI::App& app, const CLI::Error& error) {
 
 void AddValueCompletion(CLI::App& app, const std::string& name, std::function<std::vector<std::string>()> values) {
   std::string flag = kCompletePrefix + name.substr(name.find_first_not_of('-'));
-  app.add_flag_callback(flag, [values = std::move(values)] {
+  app.add_flag_callback(flag, [&app, values = std::move(values)] {
     std::string lines;
     for (const auto& value : values())
       if (IsPlainWord(value)) lines += value + "\n";
-    Print(lines);
+    Print(app, lines);
   })->group("");
 }
 
