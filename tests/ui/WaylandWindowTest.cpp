@@ -48,10 +48,10 @@ TEST_F(WaylandWindowTest, ReadAndWriteGoThroughTheWindow) {
   // Typed by setText: a headless compositor has no keyboard, and Qt 6.4's
   // Wayland input method crashes on key events without one.
   window.Panel()->Box(1003)->setText(QStringLiteral("42"));
-  // Held half way, the write's progress window is up on the compositor, a
-  // window of its own.
+  // Held half way through the one register that differs, the write's
+  // progress window is up on the compositor, a window of its own.
   board.clock.onSleep = [this](std::chrono::microseconds) { hold.Pass(); };
-  hold.Arm(10);
+  hold.Arm(2);
   window.Dispatch(ids::kWriteButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hold.Held(); }, 5000));
   auto* progress = window.findChild<ProgressWindow*>();
