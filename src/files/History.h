@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/HistoryIndex.h"
 #include "registers/Comparison.h"
 #include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
@@ -16,33 +17,6 @@ namespace vodaraded {
 // the read before each write, and every write with how it was verified.
 // Each entry is a channel-set file in one folder, listed by an index
 // (index.json) that the window and the command-line tool share.
-enum class HistoryKind { kRead, kBeforeWrite, kWrite };
-
-// "read", "before write", "write"
-const char* HistoryKindName(HistoryKind kind);
-// "not checked", "verified", "differs", "unreadable", "interrupted"
-const char* OutcomeName(Verification::Outcome outcome);
-
-struct HistoryDetails {
-  std::string port;
-  int parameterSet = 1;
-  Verification verification;  // kept for writes only
-  // For writes: how many registers went out, from register 1 on; fewer
-  // than all when the write stopped part-way.
-  int registersWritten = kRegisterCount;
-};
-
-
-struct HistoryEntry {
-  std::string time;  // local time with its offset, "2024-05-01T14:03:07.250+02:00"
-  HistoryKind kind = HistoryKind::kRead;
-  HistoryDetails details;
-  std::string file;  // the channel-set file's name in the folder
-
-  // "2024-05-01 14:03:07"
-  std::string ShownTime() const;
-};
-
 inline constexpr std::size_t kHistoryLimit = 1000;
 
 class History {
