@@ -44,7 +44,7 @@ class HistoryCategoryImpl final : public std::error_category {
     switch (static_cast<HistoryError>(value)) {
       case HistoryError::kNoFolder: return "neither XDG_DATA_HOME nor HOME names a folder for the history";
       case HistoryError::kBusy: return "another program holds the history";
-      case HistoryError::kReadOnly: return "the history may be read but not written";
+      case HistoryError::kReadOnly: return "the history's folder or database is read-only";
       case HistoryError::kDamaged: return "the history's database is damaged";
       case HistoryError::kNewerVersion: return "the history was kept by a newer version of this program";
       case HistoryError::kPlantedLink: return "a symbolic link where the history keeps a file of its own";

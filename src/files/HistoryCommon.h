@@ -35,17 +35,17 @@ std::filesystem::path HistoryDataFolder();
 // Why the history could not be kept or read, where the system's own
 // errno does not say it.
 enum class HistoryError {
-  kNoFolder = 1,     // neither XDG_DATA_HOME nor HOME names a folder
-  kBusy,             // another program held the database past the time-out
-  kReadOnly,         // the database may be read but not written
-  kDamaged,          // the database is damaged, even one begun afresh
-  kNewerVersion,     // made by a newer version of this program: left as it is
-  kPlantedLink,      // a symbolic link where one of the history's files belongs
+  kNoFolder = 1,  // neither XDG_DATA_HOME nor HOME names a folder
+  kBusy,          // another program held the database past the time-out
+  kReadOnly,      // the database or its folder is read-only
+  kDamaged,       // the database is damaged, even one begun afresh
+  kNewerVersion,  // made by a newer version of this program: left as it is
+  kPlantedLink,   // a symbolic link where one of the history's files belongs
   kNoSuchEntry,
   kNoSuchRegister,
   kNoteTooLong,
   kNoteNotUtf8,
-  kIndexDamaged,     // the old history's index is not one this program wrote
+  kIndexDamaged,  // the old history's index is not one this program wrote
 };
 
 const std::error_category& HistoryCategory();

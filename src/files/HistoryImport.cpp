@@ -115,7 +115,8 @@ OldHistory ReadOldHistory(const fs::path& folder) {
     LoadResult loaded;
     if (!error) loaded = ParseChannelSet(text, registers);
     RegisterMask known;
-    for (int n = 1; n <= kRegisterCount; ++n) known.set(static_cast<std::size_t>(n), loaded.set[static_cast<std::size_t>(n)]);
+    for (int n = 1; n <= kRegisterCount; ++n)
+      known.set(static_cast<std::size_t>(n), loaded.set[static_cast<std::size_t>(n)]);
     if (error || !loaded.Loaded() || known.none()) {
       ++old.skipped;
       continue;

@@ -83,9 +83,8 @@ json ToJson(const HistoryEntry& entry) {
 
 // Consumes `count` digits from the front of the name.
 bool Digits(std::string_view& name, std::size_t count) {
-  if (name.size() < count ||
-      !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(count),
-                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+  if (name.size() < count || !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(count),
+                                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     return false;
   name.remove_prefix(count);
   return true;
@@ -119,8 +118,7 @@ std::string FormatHistoryIndex(const std::vector<HistoryEntry>& entries) {
 }
 
 bool IsHistoryEntryFileName(std::string_view name) {
-  if (!(Digits(name, 8) && Skip(name, "-") && Digits(name, 6) && Skip(name, "-") && Digits(name, 3) &&
-        Skip(name, "-")))
+  if (!(Digits(name, 8) && Skip(name, "-") && Digits(name, 6) && Skip(name, "-") && Digits(name, 3) && Skip(name, "-")))
     return false;
   // "before-write" first: "write" alone would leave "before-" unread.
   if (!Skip(name, "before-write") && !Skip(name, "write") && !Skip(name, "read")) return false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utf8/core.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <iterator>
 #include <unordered_map>
 #include <utility>
-#include <utf8/core.h>
 
 #include "files/FileAccess.h"
 #include "files/HistoryImport.h"
@@ -94,7 +94,8 @@ const std::error_category& SqliteCategory() {
 bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
 
 std::error_code ErrorOf(sqlite3* db, int rc) {
-  const int systemError = db ? sqlite3_system_errno(db) : 0;
+  int systemError = db ? sqlite3_system_errno(db) : 0;
+  if (systemError == 0) systemError = sqlite::LastSystemError();
   switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return HistoryError::kBusy;
@@ -117,6 +118,29 @@ std::error_code ErrorOf(sqlite3* db, int rc) {
   return {rc, SqliteCategory()};
 }
 
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+// WAL, kept in the file: readers and one writer at a time never wait for
+// each other. synchronous=FULL: each commit is on disk when it returns, not
+// only once the next checkpoint comes.
+constexpr const char* kConnectionPragmas =
+    "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF; PRAGMA journal_mode = WAL";
+
+// Brings the schema from `version` to the newest, inside the caller's
+// transaction.
+int Migrate(sqlite::Database& db, int version) {
+  int rc = SQLITE_OK;
+  for (int v = version; rc == SQLITE_OK && v >= 0 && v < kSchemaVersion; ++v) rc = db.Execute(kMigrations[v]);
+  const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  return rc == SQLITE_OK ? db.Execute(setVersion.c_str()) : rc;
+}
+
+void SyncFolder(const fs::path& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
 // Creates what is missing of the folder, private to the user.
 std::error_code MakeFolder(const fs::path& folder) {
   fs::path partial;
@@ -129,17 +153,22 @@ std::error_code MakeFolder(const fs::path& folder) {
   return S_ISDIR(info.st_mode) ? std::error_code{} : SystemError(ENOTDIR);
 }
 
+// Renames the file unless `to` names one already (EEXIST).
+std::error_code RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL) return SystemError(errno);
+  // A file system without that rename: a second link, then the first one gone.
+  if (::link(from.c_str(), to.c_str()) != 0) return SystemError(errno);
+  return ::unlink(from.c_str()) == 0 ? std::error_code{} : SystemError(errno);
+}
+
 // Gives the file a new name, `path` + `suffix`, else with "-2", "-3"...
 // after it: never one that names a file already.
 std::error_code RenameAside(const fs::path& path, const std::string& suffix, fs::path& keptAs) {
   for (int n = 1; n < 10000; ++n) {
     keptAs = path.string() + suffix + (n == 1 ? "" : "-" + std::to_string(n));
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) == 0) return {};
-    if (errno == EINVAL) {
-      // A file system without that rename: a second link, then the first one gone.
-      if (::link(path.c_str(), keptAs.c_str()) == 0) return ::unlink(path.c_str()) == 0 ? std::error_code{} : SystemError(errno);
-    }
-    if (errno != EEXIST) return SystemError(errno);
+    auto error = RenameWithoutReplacing(path, keptAs);
+    if (error != std::errc::file_exists) return error;
   }
   return SystemError(EEXIST);
 }
@@ -176,7 +205,8 @@ HistoryRecord RecordFrom(const sqlite::Statement& row) {
     entry.registers.Set(n, row.Integer(column));
     entry.known.set(static_cast<std::size_t>(n));
   }
-  if (!row.IsNull(kOutcomeColumn)) entry.verification.outcome = OutcomeNamed(row.Text(kOutcomeColumn)).value_or(Outcome::kNotChecked);
+  if (!row.IsNull(kOutcomeColumn))
+    entry.verification.outcome = OutcomeNamed(row.Text(kOutcomeColumn)).value_or(Outcome::kNotChecked);
   entry.commandsSent = static_cast<int>(row.Integer(kOutcomeColumn + 1));
   entry.sent = MaskFrom(row.Integer(kOutcomeColumn + 2));
   entry.note = row.Text(kOutcomeColumn + 3);
@@ -291,9 +321,8 @@ class HistoryStore::Connection {
     select.Bind(2, entries.front().id);
     return EachRow(select, [&](const sqlite::Statement& row) {
       if (auto w = writes.find(row.Integer(0)); w != writes.end())
-        w->second->verification.mismatches.push_back({static_cast<int>(row.Integer(1)),
-                                                      static_cast<int>(row.Integer(2)),
-                                                      static_cast<int>(row.Integer(3))});
+        w->second->verification.mismatches.push_back(
+            {static_cast<int>(row.Integer(1)), static_cast<int>(row.Integer(2)), static_cast<int>(row.Integer(3))});
     });
   }
 };
@@ -343,18 +372,21 @@ HistoryResult HistoryStore::Ready() {
   if (error) return {error, folder_};
   // SQLite opens its own files without following links, but a FIFO or a
   // device in their place would be opened and hang a read.
-  bool created = false;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+  bool missing = false;
+  for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
     struct stat info {};
     const fs::path file = real.string() + suffix;
     if (::lstat(file.c_str(), &info) != 0) {
       if (errno != ENOENT) return {SystemError(errno), DatabasePath().string() + suffix};
-      created |= *suffix == '\0';
+      missing |= *suffix == '\0';
       continue;
     }
     if (S_ISLNK(info.st_mode)) return {HistoryError::kPlantedLink, DatabasePath().string() + suffix};
     if (!S_ISREG(info.st_mode)) return {FileError::kNotRegularFile, DatabasePath().string() + suffix};
   }
+
+  if (missing)
+    if (auto made = Create(real); !made) return made;
 
   connection_ = std::make_unique<Connection>();
   Connection& c = *connection_;
@@ -365,48 +397,85 @@ HistoryResult HistoryStore::Ready() {
     if (!IsDamage(rc)) connection_.reset();
     return result;
   };
-  int rc = c.db.Open(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX |
-                               SQLITE_OPEN_EXRESCODE);
-  if (rc != SQLITE_OK) return failed(rc);
-  c.identity = IdentityOf(real);
-  sqlite3_busy_timeout(c.db.Handle(), static_cast<int>(std::min<std::chrono::milliseconds::rep>(busyTimeout_.count(), INT_MAX)));
-  // WAL: readers and one writer at a time never wait for each other.
-  // synchronous=FULL: each commit is on disk when it returns, not only once
-  // the next checkpoint comes.
-  rc = c.db.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF");
-  if (rc != SQLITE_OK) return failed(rc);
-
   int version = -1;
   auto readVersion = [&] {
     sqlite::Statement pragma;
     int result = pragma.Prepare(c.db.Handle(), "PRAGMA user_version");
-    return result == SQLITE_OK ? EachRow(pragma, [&](const sqlite::Statement& row) { version = static_cast<int>(row.Integer(0)); })
-                               : result;
+    return result == SQLITE_OK
+               ? EachRow(pragma, [&](const sqlite::Statement& row) { version = static_cast<int>(row.Integer(0)); })
+               : result;
   };
-  if ((rc = readVersion()) != SQLITE_OK) return failed(rc);
+  auto open = [&](int flags, const char* pragmas) {
+    int result = c.db.Open(real, flags);
+    if (result != SQLITE_OK) return result;
+    c.identity = IdentityOf(real);
+    sqlite3_busy_timeout(c.db.Handle(), BusyMilliseconds());
+    result = c.db.Execute(pragmas);
+    return result == SQLITE_OK ? readVersion() : result;
+  };
+  int rc = open(kOpenFlags, kConnectionPragmas);
+  // A database that cannot be written may still be read: the history is
+  // listed, and each record fails on its own.
+  if ((rc & 0xFF) == SQLITE_READONLY)
+    rc = open((kOpenFlags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY, "PRAGMA trusted_schema = OFF");
+  if (rc != SQLITE_OK) return failed(rc);
   if (version < kSchemaVersion) {
     // Read again under the write lock: another program may be migrating too.
     sqlite::WriteTransaction migration(c.db);
-    if ((rc = migration.Begin()) != SQLITE_OK || (rc = readVersion()) != SQLITE_OK) return failed(rc);
-    for (; version >= 0 && version < kSchemaVersion; ++version)
-      if ((rc = c.db.Execute(kMigrations[version])) != SQLITE_OK) return failed(rc);
-    const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
-    if ((rc = c.db.Execute(setVersion.c_str())) != SQLITE_OK || (rc = migration.Commit()) != SQLITE_OK) return failed(rc);
+    if ((rc = migration.Begin()) != SQLITE_OK || (rc = readVersion()) != SQLITE_OK ||
+        (rc = Migrate(c.db, version)) != SQLITE_OK || (rc = migration.Commit()) != SQLITE_OK)
+      return failed(rc);
   }
   if (version > kSchemaVersion) {
     connection_.reset();
     return {HistoryError::kNewerVersion, DatabasePath()};
   }
   if ((rc = c.Prepare()) != SQLITE_OK) return failed(rc);
-  if (created) {
-    // The new file's name is on disk too, not only its contents.
-    int dir = ::open(real.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
   ImportOldHistory();
+  return {};
+}
+
+int HistoryStore::BusyMilliseconds() const {
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(busyTimeout_.count(), 0, INT_MAX));
+}
+
+// A new database is made whole under a name of its own, in WAL mode and
+// with its schema, and only then given its name, unless another program
+// gave one first: programs starting at once never find one half made (and
+// SQLite answers a change of journal mode that meets another's lock with
+// SQLITE_BUSY at once, whatever the time-out).
+HistoryResult HistoryStore::Create(const fs::path& real) {
+  std::string temp = (real.parent_path() / ("." + real.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return {SystemError(errno), DatabasePath()};
+  ::close(fd);
+  int rc;
+  std::error_code error;
+  {
+    sqlite::Database db;
+    rc = db.Open(temp, kOpenFlags);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db.Handle(), BusyMilliseconds());
+      rc = db.Execute(kConnectionPragmas);
+    }
+    if (rc == SQLITE_OK) {
+      sqlite::WriteTransaction transaction(db);
+      if ((rc = transaction.Begin()) == SQLITE_OK && (rc = Migrate(db, 0)) == SQLITE_OK) rc = transaction.Commit();
+    }
+    if (rc != SQLITE_OK) error = ErrorOf(db.Handle(), rc);
+    // Closing the one connection writes the log into the file and removes it.
+  }
+  bool named = false;
+  if (!error) {
+    error = RenameWithoutReplacing(temp, real);
+    named = !error;
+    if (error == std::errc::file_exists) error.clear();
+  }
+  if (!named) ::unlink(temp.c_str());
+  for (const char* companion : kCompanions) ::unlink((temp + companion).c_str());
+  if (error) return {error, DatabasePath()};
+  // The new file's name is on disk too, not only its contents.
+  SyncFolder(real.parent_path());
   return {};
 }
 
@@ -448,8 +517,9 @@ HistoryResult HistoryStore::SetAside() {
   // Its log and index go with it: left here, the new database would take
   // up the damaged one's log.
   for (const char* companion : {"-wal", "-shm"}) {
-    const fs::path from = real.string() + companion, to = keptAs.string() + companion;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0 && errno != ENOENT)
+    const fs::path from = real.string() + companion;
+    if (auto error = RenameWithoutReplacing(from, keptAs.string() + companion);
+        error && error != std::errc::no_such_file_or_directory)
       ::unlink(from.c_str());
   }
   notices_.push_back({HistoryNotice::What::kDatabaseSetAside, DatabasePath(), keptAs, HistoryError::kDamaged});
@@ -461,7 +531,7 @@ void HistoryStore::ImportOldHistory() {
   const fs::path folder = folder_ / kOldHistoryFolderName;
   const fs::path index = folder / kHistoryIndexName;
   // Most runs find none.
-  if (struct stat info {}; ::lstat(index.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  if (struct stat info{}; ::lstat(index.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
   Connection& c = *connection_;
   // Under the write lock, so that two programs starting at once do not
   // both bring it over.
@@ -473,7 +543,9 @@ void HistoryStore::ImportOldHistory() {
   OldHistory old = ReadOldHistory(folder);
   switch (old.status) {
     case OldHistory::Status::kNone: return;
-    case OldHistory::Status::kUnreadable: notices_.push_back({What::kIndexUnreadable, old.subject, {}, old.error}); return;
+    case OldHistory::Status::kUnreadable:
+      notices_.push_back({What::kIndexUnreadable, old.subject, {}, old.error});
+      return;
     case OldHistory::Status::kRefused: notices_.push_back({What::kIndexRefused, old.subject, {}, old.error}); return;
     case OldHistory::Status::kFailed: notices_.push_back({What::kImportFailed, old.subject, {}, old.error}); return;
     case OldHistory::Status::kDamaged: {
@@ -507,7 +579,8 @@ void HistoryStore::ImportOldHistory() {
   // Left where it is, under a name that is not imported again.
   fs::path keptAs;
   auto error = RenameAside(index, ".imported", keptAs);
-  if (!already) notices_.push_back({What::kImported, index, error ? fs::path() : keptAs, error, old.entries.size(), old.skipped});
+  if (!already)
+    notices_.push_back({What::kImported, index, error ? fs::path() : keptAs, error, old.entries.size(), old.skipped});
 }
 
 HistoryResult HistoryStore::Record(HistoryRecord& entry) {
@@ -569,7 +642,8 @@ HistoryCount HistoryStore::Count(const HistoryFilter& filter) {
     int rc = select.Prepare(c.db.Handle(), "SELECT count(*) FROM entry" + Where(filter));
     if (rc != SQLITE_OK) return rc;
     BindFilter(select, filter);
-    return EachRow(select, [&](const sqlite::Statement& row) { count.count = static_cast<std::size_t>(row.Integer(0)); });
+    return EachRow(select,
+                   [&](const sqlite::Statement& row) { count.count = static_cast<std::size_t>(row.Integer(0)); });
   });
   return count;
 }
@@ -628,11 +702,13 @@ HistoryPruned HistoryStore::Prune(std::size_t keep) {
     std::int64_t cutoff = INT64_MAX;
     if (keep > 0) {
       sqlite::Statement oldestKept;
-      if ((rc = oldestKept.Prepare(c.db.Handle(), "SELECT id FROM entry ORDER BY id DESC LIMIT 1 OFFSET ?1")) != SQLITE_OK)
+      if ((rc = oldestKept.Prepare(c.db.Handle(), "SELECT id FROM entry ORDER BY id DESC LIMIT 1 OFFSET ?1")) !=
+          SQLITE_OK)
         return rc;
       oldestKept.Bind(1, SqlCount(keep - 1));
       cutoff = INT64_MIN;
-      if ((rc = EachRow(oldestKept, [&](const sqlite::Statement& row) { cutoff = row.Integer(0); })) != SQLITE_OK) return rc;
+      if ((rc = EachRow(oldestKept, [&](const sqlite::Statement& row) { cutoff = row.Integer(0); })) != SQLITE_OK)
+        return rc;
     }
     for (const char* sql : {"DELETE FROM mismatch WHERE entry < ?1", "DELETE FROM entry WHERE id < ?1"}) {
       sqlite::Statement remove;

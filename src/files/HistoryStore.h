@@ -155,6 +155,8 @@ class HistoryStore {
  private:
   class Connection;
   HistoryResult Ready();
+  HistoryResult Create(const std::filesystem::path& real);
+  int BusyMilliseconds() const;
   template <typename Work>
   HistoryResult Run(Work&& work);
   HistoryResult SetAside();

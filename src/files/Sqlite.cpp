@@ -1,12 +1,30 @@
 #include "files/Sqlite.h"
 
+#include <cerrno>
 #include <climits>
 
 namespace vodaraded::sqlite {
 
+namespace {
+
+thread_local int lastSystemError = 0;
+
+// Calls SQLite, keeping the errno of a failure.
+template <typename Call>
+int Tracked(Call&& call) {
+  errno = 0;
+  const int rc = call();
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) lastSystemError = errno;
+  return rc;
+}
+
+}  // namespace
+
+int LastSystemError() { return lastSystemError; }
+
 int Database::Open(const std::string& path, int flags) {
   Close();
-  return sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  return Tracked([&] { return sqlite3_open_v2(path.c_str(), &db_, flags, nullptr); });
 }
 
 void Database::Close() {
@@ -16,19 +34,24 @@ void Database::Close() {
   db_ = nullptr;
 }
 
-int Database::Execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+int Database::Execute(const char* sql) {
+  return Tracked([&] { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); });
+}
 
 int Statement::Prepare(sqlite3* db, std::string_view sql, bool persistent) {
   sqlite3_finalize(statement_);
   statement_ = nullptr;
   bindError_ = SQLITE_OK;
   if (sql.size() > INT_MAX) return SQLITE_TOOBIG;
-  return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0,
-                            &statement_, nullptr);
+  return Tracked([&] {
+    return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0,
+                              &statement_, nullptr);
+  });
 }
 
 void Statement::Bind(int index, std::int64_t value) {
-  if (int rc = sqlite3_bind_int64(statement_, index, value); rc != SQLITE_OK && bindError_ == SQLITE_OK) bindError_ = rc;
+  if (int rc = sqlite3_bind_int64(statement_, index, value); rc != SQLITE_OK && bindError_ == SQLITE_OK)
+    bindError_ = rc;
 }
 
 void Statement::Bind(int index, std::string_view text) {
@@ -40,7 +63,9 @@ void Statement::BindNull(int index) {
   if (int rc = sqlite3_bind_null(statement_, index); rc != SQLITE_OK && bindError_ == SQLITE_OK) bindError_ = rc;
 }
 
-int Statement::Step() { return bindError_ != SQLITE_OK ? bindError_ : sqlite3_step(statement_); }
+int Statement::Step() {
+  return bindError_ != SQLITE_OK ? bindError_ : Tracked([&] { return sqlite3_step(statement_); });
+}
 
 void Statement::Reset() {
   sqlite3_reset(statement_);

@@ -11,6 +11,11 @@ namespace vodaraded::sqlite {
 // A thin hold on SQLite's C interface: each object frees what it holds,
 // and calls answer SQLite's own result codes.
 
+// The errno that the last failed call of this thread ended with. SQLite
+// does not always keep it (sqlite3_system_errno gives 0 for a write to its
+// log that failed with EFBIG), so it is taken as the call returns.
+int LastSystemError();
+
 class Database {
  public:
   Database() = default;
