@@ -345,6 +345,7 @@ TEST_F(HistoryStoreTest, NeverOpensAFileThroughAPlantedLink) {
     }
     const std::string victim = "victim\n";
     test::WriteFile(dir / "victim", victim);
+    fs::remove(Folder() / planted);  // the log and its index are kept between runs
     fs::create_symlink(dir / "victim", Folder() / planted);
 
     HistoryStore store(Folder());
@@ -359,6 +360,7 @@ TEST_F(HistoryStoreTest, NeverOpensAFileThroughAPlantedLink) {
 
   // A FIFO in a file's place does not hold the store up.
   fs::remove(Folder() / "history.sqlite-shm");
+  fs::remove(Folder() / "history.sqlite-wal");
   ASSERT_EQ(::mkfifo((Folder() / "history.sqlite-wal").c_str(), 0600), 0);
   HistoryRecord entry = Entry(HistoryKind::kRead, 2);
   EXPECT_EQ(HistoryStore(Folder()).Record(entry).error, FileError::kNotRegularFile);
@@ -433,42 +435,40 @@ TEST_F(HistoryStoreTest, ANewerOrLockedDatabaseIsLeftAsItIs) {
   EXPECT_EQ(store.Count().count, 2u);
 }
 
-TEST_F(HistoryStoreTest, AReadOnlyFolderOrFileIsAnErrorNotAHalt) {
+TEST_F(HistoryStoreTest, AReadOnlyFolderOrDatabaseIsAnErrorNotAHalt) {
+  ::chmod(dir.Path().c_str(), 0755);
+  fs::create_directories(dir / "empty");
   {
     std::vector<HistoryRecord> entries(3, Entry(HistoryKind::kRead, 1));
     ASSERT_TRUE(HistoryStore(Folder()).RecordAll(entries));
   }
-  ::chmod(dir.Path().c_str(), 0755);
   GiveToNobody(Folder());
+  GiveToNobody(dir / "empty");
+  ::chmod((dir / "empty").c_str(), 0555);
+  for (const char* file : {"history.sqlite", "history.sqlite-wal", "history.sqlite-shm"})
+    ::chmod((Folder() / file).c_str(), 0444);
   struct Case {
-    const char* name;
-    mode_t folder, file;
-    bool readable;
+    fs::path folder;
+    std::error_code error;
+    std::size_t listed;  // what can still be read
   };
-  for (const Case c : {Case{"folder", 0555, 0644, false}, Case{"file", 0755, 0444, true}}) {
-    ::chmod(Folder().c_str(), c.folder);
-    ::chmod(Database().c_str(), c.file);
+  for (const Case& c : {Case{dir / "empty", std::error_code(EACCES, std::system_category()), 0},
+                        Case{Folder(), HistoryError::kReadOnly, 3}}) {
     EXPECT_EQ(InChild([&] {
                 if (!BecomeNobody()) return 2;
-                HistoryStore store(Folder());
+                HistoryStore store(c.folder);
                 HistoryRecord entry = Entry(HistoryKind::kRead, 2);
                 const auto result = store.Record(entry);
-                if (result.error != HistoryError::kReadOnly || result.subject != Database() || entry.id != 0) return 1;
-                // What is kept can still be read.
-                // A file that is only read-only can still be read; in a
-                // folder that takes no file SQLite cannot make its index.
-                const auto list = store.List();
-                return list.entries.size() == (c.readable ? 3u : 0u) &&
-                               (c.readable || list.error == HistoryError::kReadOnly)
-                           ? 0
-                           : 3;
+                if (result.error != c.error || result.subject != c.folder / "history.sqlite" || entry.id != 0) return 1;
+                return store.List().entries.size() == c.listed ? 0 : 3;
               }),
               0)
-        << c.name;
-    ::chmod(Folder().c_str(), 0755);
-    ::chmod(Database().c_str(), 0644);
-    EXPECT_EQ(Count(), 3u) << c.name;
+        << c.folder;
   }
+  for (const char* file : {"history.sqlite", "history.sqlite-wal", "history.sqlite-shm"})
+    ::chmod((Folder() / file).c_str(), 0644);
+  EXPECT_EQ(Count(), 3u);
+  EXPECT_TRUE(fs::is_empty(dir / "empty"));
 }
 
 TEST_F(HistoryStoreTest, AFullDiskFailsTheRecordAndKeepsWhatWasKept) {

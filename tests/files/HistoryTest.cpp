@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "files/ChannelSetFile.h"
 #include "files/History.h"
+#include "files/HistoryStore.h"
 
 namespace vodaraded {
 namespace {
@@ -117,12 +118,13 @@ TEST(HistoryFolder, ComesFromTheEnvironment) {
   struct Case {
     const char* data;
     const char* home;
-    fs::path expected;
+    fs::path expected;  // the store's; the folder of files is its "history"
   };
   const Case cases[] = {
-      {"/data", "/home/u", "/data/vodaraded/history"},
-      {"relative", "/home/u", "/home/u/.local/share/vodaraded/history"},
-      {nullptr, "/home/u", "/home/u/.local/share/vodaraded/history"},
+      {"/data", "/home/u", "/data/vodaraded"},
+      {"relative", "/home/u", "/home/u/.local/share/vodaraded"},
+      {nullptr, "/home/u", "/home/u/.local/share/vodaraded"},
+      {"", "", {}},
       {nullptr, nullptr, {}},
   };
   const char* savedData = std::getenv("XDG_DATA_HOME");
@@ -131,7 +133,8 @@ TEST(HistoryFolder, ComesFromTheEnvironment) {
   for (const auto& c : cases) {
     c.data ? setenv("XDG_DATA_HOME", c.data, 1) : unsetenv("XDG_DATA_HOME");
     c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-    EXPECT_EQ(History::DefaultFolder(), c.expected) << (c.data ? c.data : "-");
+    EXPECT_EQ(HistoryStore::DefaultFolder(), c.expected) << (c.data ? c.data : "-");
+    EXPECT_EQ(History::DefaultFolder(), c.expected.empty() ? c.expected : c.expected / "history");
   }
   savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
   savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
