@@ -355,7 +355,8 @@ HistoryResult HistoryStore::Failure(int rc) {
     // SQLite opens its -wal and -shm files lazily: name the one it refused.
     for (const char* companion : kCompanions) {
       fs::path file = DatabasePath().string() + companion;
-      if (fs::is_symlink(file)) result.subject = file;
+      std::error_code ignored;
+      if (fs::is_symlink(file, ignored)) result.subject = file;
     }
   }
   return result;

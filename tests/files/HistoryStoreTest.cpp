@@ -414,9 +414,14 @@ TEST_F(HistoryStoreTest, ADamagedDatabaseIsSetAsideAndTheEntryKeptInANewOne) {
   EXPECT_EQ(test::ReadFile(Database().string() + ".damaged"), std::string(8192, 'x'));
 }
 
-TEST_F(HistoryStoreTest, ANewerOrLockedDatabaseIsLeftAsItIs) {
+TEST_F(HistoryStoreTest, AnOlderDatabaseIsMigratedANewerOrLockedOneLeftAsItIs) {
+  // An empty file is a database of version 0.
+  fs::create_directories(Folder());
+  test::WriteFile(Database(), "");
   HistoryRecord entry = Entry(HistoryKind::kRead, 1);
   ASSERT_TRUE(HistoryStore(Folder()).Record(entry));
+  EXPECT_EQ(Query(Database(), "PRAGMA user_version"), "1");
+  EXPECT_EQ(Query(Database(), "PRAGMA journal_mode"), "wal");
   Query(Database(), "PRAGMA user_version = 99");
   EXPECT_EQ(HistoryStore(Folder()).Record(entry).error, HistoryError::kNewerVersion);
   EXPECT_EQ(Query(Database(), "SELECT count(*) FROM entry"), "1");
