@@ -3,7 +3,6 @@
 // and a command-line read of the simulated board with the history's work
 // added, against the same read with an empty history.
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "files/HistoryStore.h"
 #include "link/BoardCommands.h"
 #include "simulator/SimulatedBoard.h"
@@ -20,32 +20,8 @@
 namespace {
 
 using namespace vodaraded;
+using namespace vodaraded::bench;
 namespace fs = std::filesystem;
-using Seconds = std::chrono::duration<double>;
-
-struct PrintingSink final : ErrorSink {
-  void ShowError(const std::string& text, const std::string&, const std::string& detail) override {
-    std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
-  }
-};
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-struct Timing {
-  double wall = 0, cpu = 0;
-};
-
-template <typename F>
-Timing Time(F&& run) {
-  double cpu = ThreadCpuSeconds();
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return {Seconds(std::chrono::steady_clock::now() - start).count(), ThreadCpuSeconds() - cpu};
-}
 
 double MedianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -25,11 +25,7 @@ namespace fs = std::filesystem;
 using Outcome = Verification::Outcome;
 using What = HistoryNotice::What;
 
-RegisterTable Table(int seed) {
-  RegisterTable table;
-  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, (n * seed) % 199 - 99);
-  return table;
-}
+RegisterTable Table(int seed) { return test::SampleTable(seed); }
 
 HistoryRecord Entry(HistoryKind kind, int seed, std::string port = "/dev/ttyUSB0", std::string note = {}) {
   HistoryRecord entry;

@@ -14,11 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using Outcome = Verification::Outcome;
 
-RegisterTable Table(int seed) {
-  RegisterTable table;
-  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, (n * seed) % 199 - 99);
-  return table;
-}
+RegisterTable Table(int seed) { return test::SampleTable(seed); }
 
 std::vector<std::string> Files(const fs::path& folder) {
   std::vector<std::string> names;

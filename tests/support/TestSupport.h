@@ -79,6 +79,9 @@ class HoldPoint {
   bool timedOut_ = false;
 };
 
+// Registers 1..27 with values that differ from one seed to the next.
+RegisterTable SampleTable(int seed);
+
 std::string ReadFile(const std::filesystem::path& path);
 // The bytes a write of the table's registers 1..count puts on the line.
 std::string WriteStream(const RegisterTable& table, int count = kRegisterCount);
