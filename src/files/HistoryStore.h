@@ -28,6 +28,7 @@ struct HistoryRecord {
   HistoryKind kind = HistoryKind::kRead;
   std::string port;
   int parameterSet = 1;
+  // Registers 1..27; one the entry does not know comes back as 0.
   RegisterTable registers;
   // The registers whose values the entry holds: all, but for a write
   // stopped part-way with no read before it only those that went out.
@@ -110,10 +111,12 @@ struct HistoryNotice {
   std::size_t skipped = 0;  // listed entries whose files were missing, refused or no channel set
 };
 
-// The history in one SQLite database, <folder>/history.sqlite, that the
-// window and any number of command-line runs share. An entry is on disk
-// when Record returns. The database is opened on first use, not before;
-// an old history found in <folder>/history is then brought over once.
+// The history in one SQLite database, <folder>/history.sqlite (with its
+// -wal and -shm beside it), that the window and any number of command-line
+// runs share. An entry is on disk when Record returns, so it outlives the
+// program killed and the power lost right after. The database is opened on
+// first use, not before; an old history found in <folder>/history is then
+// brought over once.
 // Every call may come from any thread; they are served one at a time.
 // Nothing here throws or stops: a failure is a result.
 class HistoryStore {
@@ -131,7 +134,8 @@ class HistoryStore {
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path DatabasePath() const;
 
-  // Keeps the entry and gives it its id, and its time unless it has one.
+  // Keeps the entry and gives it its id, and its time unless it has one;
+  // a refused entry keeps id 0.
   HistoryResult Record(HistoryRecord& entry);
   // Keeps all of them or none, in one transaction.
   HistoryResult RecordAll(std::vector<HistoryRecord>& entries);
