@@ -121,11 +121,9 @@ std::error_code ErrorOf(sqlite3* db, int rc) {
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
 // WAL, kept in the file: readers and one writer at a time never wait for
 // each other. synchronous=FULL: each commit is on disk when it returns, not
-// only once the next checkpoint comes. A log kept between runs is cut back
-// to 4 MiB, about what the automatic checkpoint lets it grow to.
+// only once the next checkpoint comes.
 constexpr const char* kConnectionPragmas =
-    "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF; PRAGMA journal_size_limit = 4194304; "
-    "PRAGMA journal_mode = WAL";
+    "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF; PRAGMA journal_mode = WAL";
 
 // Brings the schema from `version` to the newest, inside the caller's
 // transaction.
@@ -413,8 +411,9 @@ HistoryResult HistoryStore::Ready() {
     if (result != SQLITE_OK) return result;
     c.identity = IdentityOf(real);
     sqlite3_busy_timeout(c.db.Handle(), BusyMilliseconds());
-    // The log is kept when the last program closes, not made and synced
-    // anew by the next: a command-line run pays two fsyncs fewer.
+    // The log is kept, at its size, when the last program closes, not made
+    // anew by the next: a command-line run syncs its blocks, not a file
+    // that grows. The automatic checkpoint holds it to some 4 MiB.
     int persist = 1;
     sqlite3_file_control(c.db.Handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     result = c.db.Execute(pragmas);
