@@ -378,6 +378,9 @@ TEST_F(HistoryStoreTest, ADamagedDatabaseIsSetAsideAndTheEntryKeptInANewOne) {
       std::vector<HistoryRecord> entries(300, Entry(HistoryKind::kRead, 1, std::string(200, 'p')));
       ASSERT_TRUE(store.RecordAll(entries));
     }
+    // Closed, its log is all in the file: without it, the pages are read there.
+    fs::remove(Database().string() + "-wal");
+    fs::remove(Database().string() + "-shm");
     std::string bytes = test::ReadFile(Database());
     ASSERT_GT(bytes.size(), 16384u);
     for (std::size_t i = 4096 + 100; i < bytes.size(); i += 7) bytes[i] = '\x5a';
