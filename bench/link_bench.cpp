@@ -1,10 +1,9 @@
 // Times read and write against the simulated board and prints how close they
 // come to the line's own limits.
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 
+#include "BenchTiming.h"
 #include "link/BoardCommands.h"
 #include "session/BoardSequences.h"
 #include "simulator/SimulatedBoard.h"
@@ -12,32 +11,8 @@
 namespace {
 
 using namespace vodaraded;
+using namespace vodaraded::bench;
 using Seconds = std::chrono::duration<double>;
-
-struct PrintingSink final : LinkSink {
-  void Report(const LinkFailure& failure) override {
-    std::fprintf(stderr, "link failure %d: %s: %s\n", static_cast<int>(failure.message), failure.device.c_str(),
-                 failure.error.message().c_str());
-  }
-};
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-struct Timing {
-  double wall = 0, cpu = 0;
-};
-
-template <typename F>
-Timing Time(F&& run) {
-  double cpu = ThreadCpuSeconds();
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return {Seconds(std::chrono::steady_clock::now() - start).count(), ThreadCpuSeconds() - cpu};
-}
 
 }  // namespace
 

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   SerialLink link(messages);
   NoIdleTimer idle;
   QtFileChooser files;
-  History history(History::DefaultFolder());
+  HistoryStore history(HistoryStore::DefaultFolder());
   BoardSession session(history);
   MainWindow window({session, link, messages, idle, files});
   // Every register goes out, as the figures are set against a whole write.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CliDocs.h"
+#include "cli/CliExit.h"
 #include "cli/CliWords.h"
 #include "files/ChannelSetFile.h"
 #include "files/FileAccess.h"
@@ -17,22 +18,11 @@
 namespace vodaraded {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-// diff answers as diff(1) does.
-constexpr int kExitSame = 0;
-constexpr int kExitDiffer = 1;
-constexpr int kExitTrouble = 2;
+using Json = CliOutput::Json;
+using namespace cli;
 
 // Where a file is named, "-" stands for standard input or output.
 constexpr const char* kStandardStream = "-";
-
-bool PrintJson(CliOutput& out, const Json& document) {
-  return out.Print(document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
-}
 
 // The board of one run and the stop that Ctrl+C requests.
 struct Board {
@@ -42,9 +32,10 @@ struct Board {
 
 std::string DisplayName(const std::string& file) { return file == kStandardStream ? kStandardInputName : VisibleText(file); }
 
-// Reads a file, or standard input for "-", for writing or comparing; every
-// register must be in it.
-std::optional<FileOutcome> LoadComplete(const std::string& file, CliContext& context, CliOutput& out) {
+// Reads a file, or standard input for "-", for writing or comparing; the
+// registers chosen must be in it.
+std::optional<FileOutcome> LoadComplete(const std::string& file, CliContext& context, CliOutput& out,
+                                        const RegisterMask& needed = AllRegisters()) {
   FileOutcome loaded;
   loaded.path = file;
   if (file == kStandardStream) {
@@ -59,19 +50,20 @@ std::optional<FileOutcome> LoadComplete(const std::string& file, CliContext& con
     out.Fail(cli::FileFailureText(DisplayName(file), loaded.load));
     return std::nullopt;
   }
-  if (auto missing = loaded.load.Missing(); !missing.empty()) {
+  std::vector<int> missing;
+  for (int n : loaded.load.Missing())
+    if (needed.test(static_cast<std::size_t>(n))) missing.push_back(n);
+  if (!missing.empty()) {
     out.Fail(cli::MissingRegistersText(DisplayName(file), missing));
     return std::nullopt;
   }
   return loaded;
 }
 
-Json RegisterJson(int n) { return {{"number", n}, {"label", InfoForRegister(n).label}}; }
-
 Json ReadJson(const RegisterSet& registers) {
   Json list = Json::array();
   for (int n = 1; n <= kRegisterCount; ++n) {
-    Json entry = RegisterJson(n);
+    Json entry = CliOutput::RegisterJson(n);
     entry["value"] = registers.working.Get(n);
     list.push_back(entry);
   }
@@ -85,8 +77,15 @@ Json PortJson(const PortEntry& port) {
           {"maker", port.maker},         {"product", port.product},         {"serial", port.serial}};
 }
 
-int RunRead(const Board& board, BoardSession& session, const std::string& file, bool json, CliOutput& out) {
-  const ReadOutcome read = session.ReadBoard(false)(board.link, board.stop, {});
+// Notes the kept entry, once it is kept.
+void GiveNote(BoardSession& session, std::int64_t entry, const std::string& note, CliOutput& out) {
+  if (note.empty() || entry == 0) return;
+  if (auto trouble = session.SetNote(entry, note)) out.Fail(cli::HistoryNotKeptText(*trouble));
+}
+
+int RunRead(const Board& board, BoardSession& session, const std::string& file, bool json, const std::string& note,
+            CliOutput& out) {
+  ReadOutcome read = session.ReadBoard(false)(board.link, board.stop, {});
   if (!read.Complete()) {
     if (auto text = cli::ReadFailureText(read); !text.empty()) out.Fail(text);
     return kExitFailed;
@@ -101,23 +100,27 @@ int RunRead(const Board& board, BoardSession& session, const std::string& file, 
       status = kExitFailed;
     }
   }
-  if (status == kExitOk && json && !PrintJson(out, ReadJson(registers))) status = kExitFailed;
+  if (status == kExitOk && json && !out.PrintJson(ReadJson(registers))) status = kExitFailed;
   if (status == kExitOk && !json && !toFile && !out.Print(FormatChannelSet(registers.working))) status = kExitFailed;
   // The answer is out first; keeping it may take a moment.
-  if (auto trouble = session.Keep(read)) out.Fail(cli::HistoryTroubleText(*trouble));
+  if (auto trouble = session.Keep(read)) out.Fail(cli::HistoryNotKeptText(*trouble));
+  GiveNote(session, read.keptAs, note, out);
   return status;
 }
 
 int RunWrite(const Board& board, BoardSession& session, const FileOutcome& file, const WriteChecks& checks,
-             CliOutput& out) {
+             const RegisterMask& chosen, const std::string& note, CliOutput& out) {
   session.TakeFile(file);
   session.options.backup = !checks.noBackup;
   session.options.verify = !checks.noVerify;
-  const WriteOutcome write = session.PlanWrite(EnteredValuesOf(file.load, file.table)).sequence(board.link, board.stop, {});
+  session.options.sendEvery = checks.all;
+  const WriteOutcome write =
+      session.PlanWrite(EnteredValuesOf(file.load, file.table), chosen).sequence(board.link, board.stop, {});
   session.TakeWrite(write);
+  GiveNote(session, write.keptAs, note, out);
   const cli::WriteReport report = cli::ReportWrite(write);
   bool printed = report.listing.empty() || out.Print(report.listing);
-  for (const auto& note : report.notes) out.Fail(note);
+  for (const auto& said : report.notes) out.Fail(said);
   return report.succeeded && printed ? kExitOk : kExitFailed;
 }
 
@@ -139,7 +142,7 @@ int RunInfo(const Board& board, const BoardSession& session, bool json, CliOutpu
     lines.push_back(VisibleText(line));
     text += VisibleText(line) + "\n";
   }
-  return (json ? PrintJson(out, Json{{"lines", lines}}) : out.Print(text)) ? kExitOk : kExitFailed;
+  return (json ? out.PrintJson(Json{{"lines", lines}}) : out.Print(text)) ? kExitOk : kExitFailed;
 }
 
 int RunDiff(const std::string& fileA, const std::string& fileB, bool json, CliContext& context, CliOutput& out) {
@@ -150,13 +153,13 @@ int RunDiff(const std::string& fileA, const std::string& fileB, bool json, CliCo
   std::string text;
   for (int n : DifferingRegisters(a->table, b->table)) {
     int was = a->table.Get(n), is = b->table.Get(n);
-    Json entry = RegisterJson(n);
+    Json entry = CliOutput::RegisterJson(n);
     entry["a"] = was;
     entry["b"] = is;
     differences.push_back(entry);
     text += cli::RegisterName(n) + ": " + std::to_string(was) + " -> " + std::to_string(is) + "\n";
   }
-  bool printed = json ? PrintJson(out, Json{{"a", DisplayName(fileA)}, {"b", DisplayName(fileB)}, {"differences", differences}})
+  bool printed = json ? out.PrintJson(Json{{"a", DisplayName(fileA)}, {"b", DisplayName(fileB)}, {"differences", differences}})
                       : text.empty() || out.Print(text);
   if (!printed) return kExitTrouble;
   return differences.empty() ? kExitSame : kExitDiffer;
@@ -174,7 +177,7 @@ int RunPorts(bool json, CliOutput& out) {
     shown.description = VisibleText(port.description);
     text += shown.RowText() + "\n";
   }
-  return (json ? PrintJson(out, Json{{"ports", list}}) : out.Print(text)) ? kExitOk : kExitFailed;
+  return (json ? out.PrintJson(Json{{"ports", list}}) : out.Print(text)) ? kExitOk : kExitFailed;
 }
 
 int Usage(CliOutput& out, const std::string& reason) {
@@ -208,7 +211,7 @@ CliCommandLine::CliCommandLine()
           ->option_text("DEVICE");
   auto* simulateFlag = app_.add_flag("--simulate", simulate_, "talk to a simulated board inside this program");
   portOption->excludes(simulateFlag);
-  app_.add_flag("--json", json_, "print the result as one JSON document (read, diff, info, ports)");
+  app_.add_flag("--json", json_, "print the result as one JSON document (read, diff, info, ports, history)");
 
   read_ = app_.add_subcommand("read", "read the board; channel-set text to FILE or stdout");
   read_->add_option("FILE", readFile_, "channel-set file to save (- or nothing: stdout)");
@@ -220,13 +223,21 @@ CliCommandLine::CliCommandLine()
   auto* noVerify = write_->add_flag("--no-verify", checks_.noVerify, "do not read the board back after writing");
   write_->add_flag("--verify", checks_.verify, "read the board back and list registers that differ (the default)")
       ->excludes(noVerify);
+  auto* all = write_->add_flag("--all", checks_.all, "send every register, also those the board holds already");
+  write_->add_option("--only", checks_.only, "send just these registers of FILE (e.g. 3,7,12)")
+      ->option_text("N[,N...]")
+      ->delimiter(',')
+      ->check(CLI::Range(1, kRegisterCount))
+      ->excludes(all);
+  for (CLI::App* command : {read_, write_})
+    command->add_option("--note", note_, "keep TEXT with the entry in the history")->option_text("TEXT");
   info_ = app_.add_subcommand("info", "show the firmware's description");
   diff_ = app_.add_subcommand("diff", "list the registers that differ between two files "
                                       "(exit 0 same, 1 differ, 2 trouble)");
   diff_->add_option("FILE_A", diffA_, "channel-set file (-: stdin)")->required();
   diff_->add_option("FILE_B", diffB_, "channel-set file (-: stdin)")->required();
   ports_ = app_.add_subcommand("ports", "list the serial ports of this machine");
-  AddHistoryCommand(app_, history_);
+  history_.emplace(app_, json_);
 }
 
 int CliCommandLine::Run(int argc, const char* const* argv, CliContext& context) {
@@ -249,9 +260,11 @@ int CliCommandLine::Run(int argc, const char* const* argv, CliContext& context) 
 
 int CliCommandLine::RunParsed(CliContext& context) {
   CliOutput out(context);
-  if ((diff_->parsed() || ports_->parsed() || history_.Parsed()) && (simulate_ || !port_.empty()))
+  if ((diff_->parsed() || ports_->parsed() || history_->Parsed()) && (simulate_ || !port_.empty()))
     return Usage(out, "--port and --simulate apply to read, write and info only");
-  if (write_->parsed() && json_) return Usage(out, "--json applies to read, diff, info and ports only");
+  if (write_->parsed() && json_) return Usage(out, "--json applies to read, diff, info, ports and history only");
+  if (history_->Parsed() && json_ && !history_->PrintsResult())
+    return Usage(out, "--json applies to history, history show, diff and register only");
   if (read_->parsed() && json_ && readFile_ == kStandardStream)
     return Usage(out, "read --json prints JSON on stdout; name a FILE for the channel-set text");
   if (diff_->parsed() && diffA_ == kStandardStream && diffB_ == kStandardStream)
@@ -260,25 +273,28 @@ int CliCommandLine::RunParsed(CliContext& context) {
   // A result meant for standard output must not vanish into /dev/null:
   // refuse before the board is touched.
   bool resultOnStdout = (read_->parsed() && (json_ || readFile_.empty() || readFile_ == kStandardStream)) ||
-                        info_->parsed() || diff_->parsed() || ports_->parsed() || history_.Parsed();
+                        info_->parsed() || diff_->parsed() || ports_->parsed() ||
+                        (history_->Parsed() && history_->PrintsResult());
   if (resultOnStdout && context.OutputClosedAtStart()) {
     out.Fail(cli::Detail(kStandardOutputName, make_error_code(FileError::kClosedAtStart)) + "; nothing was done");
     return diff_->parsed() ? kExitTrouble : kExitFailed;
   }
   if (diff_->parsed()) return RunDiff(diffA_, diffB_, json_, context, out);
   if (ports_->parsed()) return RunPorts(json_, out);
-  History history(context.HistoryFolder());
+  HistoryStore history(context.HistoryFolder());
   BoardSession session(history);
-  if (history_.Parsed()) return RunHistory(history_, session, out) ? kExitOk : kExitFailed;
+  if (history_->Parsed()) return history_->Run(session, out);
+  if (auto error = HistoryStore::CheckNote(note_)) return Usage(out, cli::NoteRefusedText(error));
 
   // The file to write is checked before the port is touched: a flight
   // controller must not get half a configuration, nor a value that only the
   // file format's eight-bit wrap brought into range.
   std::optional<FileOutcome> toWrite;
+  const RegisterMask chosen = checks_.only.empty() ? AllRegisters() : MaskOf(checks_.only);
   if (write_->parsed()) {
-    if (!(toWrite = LoadComplete(writeFile_, context, out))) return kExitFailed;
+    if (!(toWrite = LoadComplete(writeFile_, context, out, chosen))) return kExitFailed;
     const EnteredValues entered = EnteredValuesOf(toWrite->load, toWrite->table);
-    if (auto outside = RegistersOutOfRange(entered); !outside.empty()) {
+    if (auto outside = RegistersOutOfRange(entered, chosen); !outside.empty()) {
       out.Fail(cli::OutOfRangeText(DisplayName(writeFile_), outside, entered));
       return kExitFailed;
     }
@@ -288,10 +304,12 @@ int CliCommandLine::RunParsed(CliContext& context) {
   auto connection = context.OpenBoard({port_, simulate_}, out);
   if (!connection) return kExitFailed;
   const Board board{connection->Link(), stop};
-  if (read_->parsed()) return RunRead(board, session, readFile_, json_, out);
-  if (write_->parsed()) return RunWrite(board, session, *toWrite, checks_, out);
-  if (info_->parsed()) return RunInfo(board, session, json_, out);
-  return kExitUsage;
+  int status = kExitUsage;
+  if (read_->parsed()) status = RunRead(board, session, readFile_, json_, note_, out);
+  if (write_->parsed()) status = RunWrite(board, session, *toWrite, checks_, chosen, note_, out);
+  if (info_->parsed()) status = RunInfo(board, session, json_, out);
+  for (const auto& notice : session.TakeHistoryNotices()) out.Fail(cli::HistoryNoticeText(notice));
+  return status;
 }
 
 int RunCommandLine(int argc, const char* const* argv, CliContext& context) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CliContext.h"
 #include "cli/HistoryCommands.h"
@@ -14,6 +16,8 @@ struct WriteChecks {
   bool noBackup = false;
   bool noVerify = false;
   bool verify = false;  // the default now; the flag is still taken
+  bool all = false;     // send every register, also those the board holds already
+  std::vector<int> only;  // send just these registers
 };
 
 // vodaraded-cli's command line: the CLI11 app with its commands and
@@ -38,10 +42,10 @@ class CliCommandLine {
   CLI::App app_;
   std::string port_;
   bool simulate_ = false, json_ = false;
-  std::string readFile_, writeFile_, diffA_, diffB_;
+  std::string readFile_, writeFile_, diffA_, diffB_, note_;
   WriteChecks checks_;
-  HistoryCommand history_;
   CLI::App *read_, *write_, *info_, *diff_, *ports_;
+  std::optional<HistoryCommands> history_;  // added last, so it is listed last
 };
 
 // One run of vodaraded-cli on a command line of its own.

@@ -3,6 +3,7 @@
 #include "cli/CliWords.h"
 #include "files/FileAccess.h"
 #include "files/StandardStreams.h"
+#include "registers/RegisterTable.h"
 
 namespace vodaraded {
 
@@ -16,6 +17,14 @@ bool CliOutput::Print(const std::string& text) {
     return false;
   }
   return true;
+}
+
+bool CliOutput::PrintJson(const Json& document) {
+  return Print(document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+CliOutput::Json CliOutput::RegisterJson(int number) {
+  return {{"number", number}, {"label", InfoForRegister(number).label}};
 }
 
 void CliOutput::Report(const LinkFailure& failure) { Fail(cli::LinkFailureText(failure, context_.WindowRunning())); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/CliContext.h"
@@ -19,6 +20,12 @@ class CliOutput final : public LinkSink {
   // Writes a result on standard output. A result that does not get there is
   // a failure like any other: it is said why, and false comes back.
   bool Print(const std::string& text);
+  // A JSON document as the result; text from outside (a board's, a user's
+  // note) that is no UTF-8 has its bad bytes replaced.
+  using Json = nlohmann::ordered_json;
+  bool PrintJson(const Json& document);
+  // A register as every document names it: {"number": 12, "label": "YAW / Integral"}.
+  static Json RegisterJson(int number);
 
   void Report(const LinkFailure& failure) override;
 

@@ -1,6 +1,7 @@
 #include "cli/CliWords.h"
 
 #include "files/FileAccess.h"
+#include "files/StandardStreams.h"
 #include "link/LinkError.h"
 #include "link/PortListing.h"
 
@@ -12,14 +13,16 @@ using Outcome = Verification::Outcome;
 
 }  // namespace
 
-std::string Detail(const std::string& subject, std::error_code error) { return Detail(subject, error.message()); }
+std::string Detail(const std::string& subject, std::error_code error) {
+  return Detail(subject, error ? error.message() : std::string("unknown reason"));
+}
 
 std::string Detail(const std::string& subject, const std::string& reason) {
   return subject.empty() ? reason : subject + ": " + reason;
 }
 
 std::string LinkFailureText(const LinkFailure& failure, bool windowRunning) {
-  const std::string detail = Detail(failure.device, failure.error);
+  const std::string detail = Detail(VisibleText(failure.device), failure.error);
   switch (failure.message) {
     case LinkMessage::kOpenFailed: {
       std::string text = "cannot open the serial port: " + detail;
@@ -103,7 +106,7 @@ WriteReport ReportWrite(const WriteOutcome& write) {
     report.notes.push_back("the read before the write was incomplete (" + RegisterCount(before->Received()) +
                            "); wrote all the same");
   }
-  if (write.history) report.notes.push_back(HistoryTroubleText(*write.history));
+  if (write.history) report.notes.push_back(HistoryNotKeptText(*write.history));
   const int due = static_cast<int>(write.due.count());
   const int sent = static_cast<int>(write.sent.count());
   switch (write.status) {
@@ -139,19 +142,39 @@ WriteReport ReportWrite(const WriteOutcome& write) {
   return report;
 }
 
-std::string HistoryTroubleText(const HistoryTrouble& trouble) {
-  return "cannot keep the history: " + (trouble.error ? Detail(trouble.subject, trouble.error) : trouble.subject);
+std::string HistoryNotKeptText(const HistoryTrouble& trouble) {
+  return "cannot keep the history: " + Detail(VisibleText(trouble.subject), trouble.error);
 }
 
-std::string OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kNotChecked: return "not checked";
-    case Outcome::kVerified: return "verified";
-    case Outcome::kDiffers: return "differs";
-    case Outcome::kUnreadable: return "unreadable";
-    case Outcome::kInterrupted: return "interrupted";
-  }
-  return {};
+std::string HistoryUnreadableText(const HistoryTrouble& trouble) {
+  return "cannot read the history: " + Detail(VisibleText(trouble.subject), trouble.error);
 }
+
+std::string HistoryNoticeText(const HistoryNotice& notice) {
+  using What = HistoryNotice::What;
+  const std::string subject = VisibleText(notice.subject.string()), keptAs = VisibleText(notice.keptAs.string());
+  switch (notice.what) {
+    case What::kImported: {
+      std::string text = "the history of an earlier version came over: " + std::to_string(notice.entries) +
+                         (notice.entries == 1 ? " entry" : " entries");
+      if (notice.skipped > 0) text += " (" + std::to_string(notice.skipped) + " whose files were missing or refused left out)";
+      return text + "; its index is kept as " + keptAs;
+    }
+    case What::kImportFailed:
+      return "the history of an earlier version cannot come over now: " + Detail(subject, notice.error) +
+             "; it is tried again next time";
+    case What::kIndexUnreadable:
+      return "cannot read the earlier history's index: " + Detail(subject, notice.error) + "; it is left as it is";
+    case What::kIndexRefused:
+      return "the earlier history's index " + subject + " is not a regular file of its own; it is left alone";
+    case What::kIndexDamaged: return "the earlier history's index " + subject + " is damaged; it is kept as " + keptAs;
+    case What::kDatabaseSetAside:
+      return "the history " + subject + " was damaged; it is kept as " + keptAs + " and a new one begun";
+  }
+  return subject;
+}
+
+std::string NoteRefusedText(std::error_code error) { return "the note is refused: " + error.message(); }
+
 
 }  // namespace vodaraded::cli

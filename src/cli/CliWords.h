@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/BoardCommands.h"
+#include "files/HistoryStore.h"
 #include "link/LinkSink.h"
 #include "session/Outcomes.h"
 
@@ -54,7 +55,11 @@ struct WriteReport {
 };
 WriteReport ReportWrite(const WriteOutcome& write);
 
-std::string HistoryTroubleText(const HistoryTrouble& trouble);
-std::string OutcomeName(Verification::Outcome outcome);
+// The history could not keep something, or could not be read.
+std::string HistoryNotKeptText(const HistoryTrouble& trouble);
+std::string HistoryUnreadableText(const HistoryTrouble& trouble);
+// What the history did of its own accord.
+std::string HistoryNoticeText(const HistoryNotice& notice);
+std::string NoteRefusedText(std::error_code error);
 
 }  // namespace vodaraded::cli

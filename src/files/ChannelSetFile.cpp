@@ -8,15 +8,16 @@ namespace vodaraded {
 
 namespace fs = std::filesystem;
 
-std::string FormatChannelSet(const RegisterTable& table) {
+std::string FormatChannelSet(const RegisterTable& table) { return FormatChannelSet(table, AllRegisters()); }
+
+std::string FormatChannelSet(const RegisterTable& table, const RegisterMask& which) {
   std::string text = std::string(kChannelSetHeader) + "\n";
-  for (int n = 1; n <= kRegisterCount; ++n)
-    text += "Register " + std::to_string(n) + "=" + std::to_string(table.Get(n)) + "\n";
+  for (int n : NumbersIn(which)) text += "Register " + std::to_string(n) + "=" + std::to_string(table.Get(n)) + "\n";
   return text;
 }
 
-SaveResult SaveChannelSet(const fs::path& path, const RegisterTable& table) {
-  return {WriteFileAtomically(path, FormatChannelSet(table))};
+SaveResult SaveChannelSet(const fs::path& path, const RegisterTable& table, const RegisterMask& which) {
+  return {WriteFileAtomically(path, FormatChannelSet(table, which))};
 }
 
 std::vector<int> LoadResult::Missing() const {

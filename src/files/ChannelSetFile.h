@@ -15,18 +15,22 @@ inline constexpr const char* kChannelSetHeader = "[ChannelSet]";
 
 // The file's text for registers 1..27 of the table.
 std::string FormatChannelSet(const RegisterTable& table);
+// The same for the chosen registers only: loading it leaves the others as
+// they are.
+std::string FormatChannelSet(const RegisterTable& table, const RegisterMask& which);
 
 struct SaveResult {
   std::error_code error;  // empty when the file was saved
   explicit operator bool() const { return !error; }
 };
 
-// Writes the table's registers to the file. The text goes to a temporary
+// Writes the table's registers (the chosen ones) to the file. The text goes to a temporary
 // file beside the target first, which replaces the target only once it is
 // complete; a symbolic link keeps pointing at the new file, and the file
 // keeps its permissions. Only a regular file is replaced: a device, FIFO or
 // folder in its place, or a link to nothing, is refused.
-SaveResult SaveChannelSet(const std::filesystem::path& path, const RegisterTable& table);
+SaveResult SaveChannelSet(const std::filesystem::path& path, const RegisterTable& table,
+                          const RegisterMask& which = AllRegisters());
 
 struct LoadResult {
   enum class Status { kLoaded, kNotChannelSet, kFailed };

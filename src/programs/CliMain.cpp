@@ -13,7 +13,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDocs.h"
 #include "programs/InterruptStop.h"
-#include "files/History.h"
+#include "files/HistoryStore.h"
 #include "files/StandardStreams.h"
 #include "programs/Process.h"
 #include "programs/RunningWindow.h"
@@ -59,7 +59,7 @@ class ProcessContext final : public CliContext {
     return connection;
   }
 
-  std::filesystem::path HistoryFolder() const override { return History::DefaultFolder(); }
+  std::filesystem::path HistoryFolder() const override { return HistoryStore::DefaultFolder(); }
   bool WindowRunning() const override { return WindowIsRunning(); }
 
  private:

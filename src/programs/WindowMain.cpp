@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   MessageBoxSink boxes;
   Messages messages(boxes);
   SerialLink link(messages);
-  History history(History::DefaultFolder());
+  HistoryStore history(HistoryStore::DefaultFolder());
   BoardSession session(history);
   ScreenSaverIdleTimer idle;
   QtFileChooser files;

@@ -32,8 +32,9 @@ struct WriteKeeping {
   // no way of ending the program can lose it. `nothingToSend` when the board
   // already holds every chosen value.
   std::function<std::optional<HistoryTrouble>(const ReadOutcome& before, bool nothingToSend)> before;
-  // The write, once anything went out, with its check.
-  std::function<std::optional<HistoryTrouble>(const WriteOutcome& write)> after;
+  // The write, once anything went out, with its check; it may note where
+  // it kept it (keptAs).
+  std::function<std::optional<HistoryTrouble>(WriteOutcome& write)> after;
 };
 
 // A write with a read of the board before it and a read-back after it, each

@@ -4,25 +4,23 @@
 
 #include "files/ChannelSetFile.h"
 #include "registers/Comparison.h"
-#include "registers/ErrorSink.h"
 
 namespace vodaraded {
 
 namespace {
 
-// The history reports through a sink; the session hands on a value.
-struct TroubleSink final : ErrorSink {
-  std::optional<HistoryTrouble> trouble;
-  void ShowError(const std::string&, const std::string&, const std::string& detail) override {
-    if (!trouble) trouble = HistoryTrouble{{}, detail};
-  }
-};
+std::optional<HistoryTrouble> Trouble(const HistoryResult& result) {
+  if (result) return std::nullopt;
+  return HistoryTrouble{result.error, result.subject.string()};
+}
 
-std::optional<HistoryTrouble> Record(History& history, HistoryKind kind, const RegisterTable& table,
-                                     const HistoryDetails& details) {
-  TroubleSink sink;
-  history.Record(kind, table, details, sink);
-  return sink.trouble;
+HistoryRecord Entry(HistoryKind kind, const std::string& port, int parameterSet, const RegisterTable& registers) {
+  HistoryRecord entry;
+  entry.kind = kind;
+  entry.port = port;
+  entry.parameterSet = parameterSet;
+  entry.registers = registers;
+  return entry;
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ std::vector<int> RegistersOutOfRange(const EnteredValues& values, const Register
   return out;
 }
 
-BoardSession::BoardSession(History& history) : history_(history) {
+BoardSession::BoardSession(HistoryStore& history) : history_(history) {
   registers_.ApplyDefaults();
   atStart_ = registers_.working;
 }
@@ -75,7 +73,8 @@ RegisterTable BoardSession::LastWritten() const {
   return table;
 }
 
-std::optional<HistoryTrouble> BoardSession::FirstTrouble(std::optional<HistoryTrouble> trouble) {
+std::optional<HistoryTrouble> BoardSession::Keep(HistoryRecord& entry) {
+  auto trouble = Trouble(history_.Record(entry));
   if (!trouble || historyReported_.exchange(true)) return std::nullopt;
   return trouble;
 }
@@ -88,9 +87,12 @@ Sequence<ReadOutcome> BoardSession::ReadBoard(bool keep) {
   };
 }
 
-std::optional<HistoryTrouble> BoardSession::Keep(const ReadOutcome& read) {
+std::optional<HistoryTrouble> BoardSession::Keep(ReadOutcome& read) {
   if (!read.Complete()) return std::nullopt;
-  return FirstTrouble(Record(history_, HistoryKind::kRead, read.table, {read.port, read.parameterSet.value_or(1), {}}));
+  HistoryRecord entry = Entry(HistoryKind::kRead, read.port, read.parameterSet.value_or(1), read.table);
+  auto trouble = Keep(entry);
+  read.keptAs = entry.id;
+  return trouble;
 }
 
 void BoardSession::TakeRead(const ReadOutcome& read) {
@@ -116,15 +118,19 @@ BoardSession::WritePlan BoardSession::PlanWrite(const EnteredValues& entered, co
     WriteKeeping keeping;
     keeping.before = [this, &port](const ReadOutcome& before, bool nothingToSend) {
       // With nothing to send the read was just a read.
-      return FirstTrouble(Record(history_, nothingToSend ? HistoryKind::kRead : HistoryKind::kBeforeWrite, before.table,
-                                 {port, before.parameterSet.value_or(1), {}}));
+      HistoryRecord entry = Entry(nothingToSend ? HistoryKind::kRead : HistoryKind::kBeforeWrite, port,
+                                  before.parameterSet.value_or(1), before.table);
+      return Keep(entry);
     };
-    keeping.after = [this, &port](const WriteOutcome& write) {
-      // A whole write counts as all registers written: those not sent held
-      // their values already.
-      const int written = write.status == WriteStatus::kComplete ? kRegisterCount : static_cast<int>(write.sent.count());
-      return FirstTrouble(
-          Record(history_, HistoryKind::kWrite, write.written, {port, write.parameterSet, write.verification, written}));
+    keeping.after = [this, &port](WriteOutcome& write) {
+      HistoryRecord entry = Entry(HistoryKind::kWrite, port, write.parameterSet, write.written);
+      entry.known = write.writtenKnown;
+      entry.verification = write.verification;
+      entry.commandsSent = static_cast<int>(write.sent.count());
+      entry.sent = write.sent;
+      auto trouble = Keep(entry);
+      write.keptAs = entry.id;
+      return trouble;
     };
     return CheckedWrite(link, request, keeping, progress, std::move(stop));
   };
@@ -167,26 +173,22 @@ std::error_code BoardSession::SaveFile(const std::string& path) {
   return saved.error;
 }
 
-std::vector<BoardSession::HistoryRow> BoardSession::HistoryRows(std::optional<HistoryTrouble>& trouble) const {
-  TroubleSink sink;
+std::vector<BoardSession::HistoryRow> BoardSession::HistoryRows(const HistoryFilter& filter,
+                                                                std::optional<HistoryTrouble>& trouble) const {
+  HistoryList list = history_.List(filter);
+  trouble = Trouble(list);
   std::vector<HistoryRow> rows;
-  for (auto& entry : history_.Entries(sink)) {
-    HistoryRow row{std::move(entry), std::nullopt};
-    std::optional<HistoryTrouble> unreadable;
-    if (auto table = HistoryTable(row.entry, unreadable))
-      row.differing = static_cast<int>(DifferingRegisters(registers_.working, *table).size());
-    rows.push_back(std::move(row));
+  rows.reserve(list.entries.size());
+  for (auto& entry : list.entries) {
+    int differing = 0;
+    for (int n : NumbersIn(entry.known)) differing += entry.registers.Get(n) != registers_.working.Get(n);
+    rows.push_back({std::move(entry), differing});
   }
-  trouble = sink.trouble;
   return rows;
 }
 
-std::optional<RegisterTable> BoardSession::HistoryTable(const HistoryEntry& entry,
-                                                        std::optional<HistoryTrouble>& trouble) const {
-  TroubleSink sink;
-  auto table = history_.Table(entry, sink);
-  trouble = sink.trouble;
-  return table;
+std::optional<HistoryTrouble> BoardSession::SetNote(std::int64_t entry, std::string_view note) {
+  return Trouble(history_.SetNote(entry, note));
 }
 
 bool BoardSession::HoldsUnkeptValues() const {

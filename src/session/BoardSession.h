@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/History.h"
+#include "files/HistoryStore.h"
 #include "registers/RegisterTable.h"
 #include "session/BoardSequences.h"
 #include "session/Outcomes.h"
@@ -27,7 +27,7 @@ namespace vodaraded {
 class BoardSession {
  public:
   // The session keeps its reads and writes in `history`, which outlives it.
-  explicit BoardSession(History& history);
+  explicit BoardSession(HistoryStore& history);
   BoardSession(const BoardSession&) = delete;
   BoardSession& operator=(const BoardSession&) = delete;
 
@@ -51,7 +51,8 @@ class BoardSession {
   // there and then (the window does; the command line keeps it after it has
   // shown the answer, with Keep).
   Sequence<ReadOutcome> ReadBoard(bool keep = true);
-  std::optional<HistoryTrouble> Keep(const ReadOutcome& read);
+  // Keeps a complete read, and notes where (read.keptAs).
+  std::optional<HistoryTrouble> Keep(ReadOutcome& read);
   // A complete read becomes the receive table, the parameter set and slots
   // 0..29 of the working table; anything less changes nothing.
   void TakeRead(const ReadOutcome& read);
@@ -88,13 +89,18 @@ class BoardSession {
 
   // ---- History ----
   struct HistoryRow {
-    HistoryEntry entry;
-    std::optional<int> differing;  // registers that differ from the panel; none when its file is unreadable
+    HistoryRecord entry;
+    int differing = 0;  // registers that differ from the panel, among those the entry knows
   };
   // Newest first; `trouble` tells why the list could not be read.
-  std::vector<HistoryRow> HistoryRows(std::optional<HistoryTrouble>& trouble) const;
-  // The entry's registers; nothing, and why, when its file cannot be read.
-  std::optional<RegisterTable> HistoryTable(const HistoryEntry& entry, std::optional<HistoryTrouble>& trouble) const;
+  std::vector<HistoryRow> HistoryRows(const HistoryFilter& filter, std::optional<HistoryTrouble>& trouble) const;
+  // The entry's registers, where it knows them, over the working table.
+  RegisterTable WorkingWith(const HistoryRecord& entry) const { return WorkingWith(entry.registers, entry.known); }
+  std::optional<HistoryTrouble> SetNote(std::int64_t entry, std::string_view note);
+  // What the history did of its own accord (an old history brought over, a
+  // damaged one set aside), for the face to tell once.
+  std::vector<HistoryNotice> TakeHistoryNotices() { return history_.TakeNotices(); }
+  HistoryStore& History() { return history_; }
 
   // ---- The quit guard ----
   // The panel holds values that are neither on the board (as last read or
@@ -103,9 +109,11 @@ class BoardSession {
   bool HoldsUnkeptValues() const;
 
  private:
-  std::optional<HistoryTrouble> FirstTrouble(std::optional<HistoryTrouble> trouble);
+  // Keeps an entry and gives it its id; the first failure of the run comes
+  // back.
+  std::optional<HistoryTrouble> Keep(HistoryRecord& entry);
 
-  History& history_;
+  HistoryStore& history_;
   RegisterSet registers_;
   bool hasRead_ = false;
   RegisterTable atStart_;

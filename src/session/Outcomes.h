@@ -37,6 +37,7 @@ struct ReadOutcome {
   RegisterTable table;    // their values; all 27 of a complete read
   std::optional<std::uint8_t> parameterSet;  // of a complete read whose second line gave one
   std::string port;                          // the device it was read from
+  std::int64_t keptAs = 0;                   // its entry in the history, once kept there
   std::optional<HistoryTrouble> history;
 
   bool Complete() const { return status == ReadStatus::kComplete; }
@@ -68,6 +69,7 @@ struct WriteOutcome {
   std::uint8_t parameterSet = 1;  // as last read from the board
   Verification verification;      // kNotChecked unless the write was read back
   std::optional<ReadOutcome> readBack;
+  std::int64_t keptAs = 0;  // the write's entry in the history, once kept there
   std::optional<HistoryTrouble> history;
 
   // Any part of it was stopped on request.

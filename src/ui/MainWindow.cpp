@@ -51,6 +51,7 @@ MainWindow::MainWindow(MainWindowServices services)
   setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
   BuildMenus();
   session_.options = options_.sequences;
+  messages_.SetStatusLine([this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); });
   worker_ = std::make_unique<SequenceWorker>(services_.link, messages_);
   connect(worker_.get(), &SequenceWorker::LineArrived, this, [this] { update(); });
   connect(worker_.get(), &SequenceWorker::Progressed, this, [this](int done, int total) {
@@ -231,6 +232,7 @@ void MainWindow::TakeBackLink() { worker_->StopAndWait(); }
 void MainWindow::ReadPicConfig() {
   RunSequence(ProgressWindow::Kind::kReading, session_.ReadBoard(), [this](const ReadOutcome& read) {
     if (read.history) messages_.HistoryNotKept(*read.history);
+    ShowHistoryNotices();
     if (!read.Complete()) {
       // A stopped read changes nothing and is not a failure.
       if (!Closing()) messages_.ReadIncomplete(read, Messages::Consequence::kPanelUnchanged);
@@ -253,6 +255,7 @@ void MainWindow::WritePicConfig() {
     update();
     statusBar()->showMessage(messages_.WriteNotes(write), kNoteMs);
     if (write.history) messages_.HistoryNotKept(*write.history);
+    ShowHistoryNotices();
     messages_.WriteDiffers(write);
     if (!Closing()) messages_.WriteStopped(write);
   });
@@ -351,6 +354,7 @@ void MainWindow::CompareWithFile() {
 void MainWindow::CompareWithBoard() {
   RunSequence(ProgressWindow::Kind::kReading, session_.ReadBoard(), [this](const ReadOutcome& read) {
     if (read.history) messages_.HistoryNotKept(*read.history);
+    ShowHistoryNotices();
     if (Closing()) return;
     if (!read.Complete()) {
       messages_.ReadIncomplete(read, Messages::Consequence::kNothingToCompare);
@@ -363,30 +367,25 @@ void MainWindow::CompareWithBoard() {
 
 void MainWindow::ShowHistory() {
   std::optional<HistoryTrouble> trouble;
-  const auto entries = session_.HistoryRows(trouble);
+  const auto entries = session_.HistoryRows({}, trouble);
   if (trouble) messages_.HistoryUnreadable(*trouble);
+  ShowHistoryNotices();
   std::vector<HistoryRow> rows;
-  for (const auto& [entry, differing] : entries) {
-    QString kind = QString::fromLatin1(HistoryKindName(entry.kind));
-    if (entry.kind == HistoryKind::kWrite)
-      kind += QStringLiteral(", %1").arg(QString::fromLatin1(OutcomeName(entry.details.verification.outcome)));
-    if (entry.kind == HistoryKind::kWrite && entry.details.registersWritten < kRegisterCount)
-      kind += QStringLiteral(", %1/%2").arg(entry.details.registersWritten).arg(kRegisterCount);
-    rows.push_back({QString::fromStdString(entry.ShownTime()), kind, differing});
-  }
+  for (const auto& [entry, differing] : entries)
+    rows.push_back({messages_.HistoryTime(entry), messages_.HistoryKind(entry), differing});
   HistoryDialog dialog(rows, this);
   if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) return;
   const auto choice = *dialog.Chosen();
-  auto table = session_.HistoryTable(entries[static_cast<std::size_t>(choice.row)].entry, trouble);
-  if (!table) {
-    if (trouble) messages_.HistoryUnreadable(*trouble);
-    return;
-  }
+  const HistoryRecord& entry = entries[static_cast<std::size_t>(choice.row)].entry;
   if (choice.action == HistoryDialog::Action::kCompare) {
-    Compare(*table, tr("History"));
+    Compare(session_.WorkingWith(entry), tr("History"));
   } else {
-    ChangeThrough(tr("Load from history"), [&] { session_.SetWorking(session_.WorkingWith(*table)); });
+    ChangeThrough(tr("Load from history"), [&] { session_.SetWorking(session_.WorkingWith(entry)); });
   }
+}
+
+void MainWindow::ShowHistoryNotices() {
+  for (const auto& notice : session_.TakeHistoryNotices()) messages_.HistoryNotice(notice);
 }
 
 bool MainWindow::ConfirmClose() {

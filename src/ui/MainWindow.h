@@ -117,6 +117,8 @@ class MainWindow : public QMainWindow {
   // Shows where the panel and `other` differ; takes the other's values if asked.
   void Compare(const RegisterTable& other, const QString& otherName);
   void ShowHistory();
+  // What the history did of its own accord, told once.
+  void ShowHistoryNotices();
   void ShowPortStatus();
   bool ConfirmClose();
   void UpdateEditActions();

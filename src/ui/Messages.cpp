@@ -46,7 +46,22 @@ QString Messages::RegisterName(int number) {
 QString Messages::RegisterCount(int done, int of) { return tr("%1 of %n registers", nullptr, of).arg(done); }
 
 QString Messages::Reason(std::error_code error) {
-  if (error.category() == LinkCategory()) {
+  if (!error) return tr("unknown reason");
+  if (error.category() == HistoryCategory()) {
+    switch (static_cast<HistoryError>(error.value())) {
+      case HistoryError::kNoFolder: return tr("neither XDG_DATA_HOME nor HOME names a folder for it");
+      case HistoryError::kBusy: return tr("another program holds it");
+      case HistoryError::kReadOnly: return tr("it is read-only");
+      case HistoryError::kDamaged: return tr("it is damaged");
+      case HistoryError::kNewerVersion: return tr("a newer version of the program made it");
+      case HistoryError::kPlantedLink: return tr("a symbolic link stands where its file belongs");
+      case HistoryError::kNoSuchEntry: return tr("there is no such entry");
+      case HistoryError::kNoSuchRegister: return tr("there is no such register");
+      case HistoryError::kNoteTooLong: return tr("the note is too long");
+      case HistoryError::kNoteNotUtf8: return tr("the note is not UTF-8 text");
+      case HistoryError::kIndexDamaged: return tr("it is damaged");
+    }
+  } else if (error.category() == LinkCategory()) {
     switch (static_cast<LinkError>(error.value())) {
       case LinkError::kNotASerialDevice: return tr("not a serial device");
       case LinkError::kNoPortChosen: return tr("no serial port chosen");
@@ -136,12 +151,68 @@ QString Messages::WriteNotes(const WriteOutcome& write) const {
 }
 
 void Messages::HistoryNotKept(const HistoryTrouble& trouble) {
-  Show(tr("Erreur"), tr("historique impossible a garder"),
-       trouble.error ? Detail(trouble.subject, trouble.error) : Name(trouble.subject));
+  Show(tr("Erreur"), tr("historique impossible a garder"), Detail(trouble.subject, trouble.error));
 }
 
 void Messages::HistoryUnreadable(const HistoryTrouble& trouble) {
-  Show(tr("Erreur"), tr("historique illisible"), trouble.error ? Detail(trouble.subject, trouble.error) : Name(trouble.subject));
+  Show(tr("Erreur"), tr("historique illisible"), Detail(trouble.subject, trouble.error));
+}
+
+void Messages::HistoryNotice(const vodaraded::HistoryNotice& notice) {
+  using What = vodaraded::HistoryNotice::What;
+  const QString subject = Name(notice.subject.string()), keptAs = Name(notice.keptAs.string());
+  switch (notice.what) {
+    case What::kImported:
+      if (statusLine_)
+        statusLine_(tr("The history of an earlier version came over: %n entries", nullptr,
+                       static_cast<int>(notice.entries)));
+      return;
+    case What::kImportFailed:
+      Show(tr("Erreur"), tr("historique illisible"),
+           tr("%1; the history of an earlier version is brought over next time").arg(Detail(notice.subject, notice.error)));
+      return;
+    case What::kIndexUnreadable:
+      Show(tr("Erreur"), tr("historique illisible"),
+           tr("%1; the earlier history's index is left as it is").arg(Detail(notice.subject, notice.error)));
+      return;
+    case What::kIndexRefused:
+      Show(tr("Erreur"), tr("historique illisible"),
+           tr("%1: not a regular file of its own; the earlier history's index is left alone").arg(subject));
+      return;
+    case What::kIndexDamaged:
+      Show(tr("Erreur"), tr("historique illisible"), tr("%1 is damaged; it is kept as %2").arg(subject, keptAs));
+      return;
+    case What::kDatabaseSetAside:
+      Show(tr("Erreur"), tr("historique illisible"),
+           tr("%1 was damaged; it is kept as %2 and a new history begun").arg(subject, keptAs));
+      return;
+  }
+}
+
+QString Messages::HistoryTime(const HistoryRecord& entry) const {
+  return QString::fromStdString(ShownHistoryTime(entry.time));
+}
+
+QString Messages::HistoryKind(const HistoryRecord& entry) const {
+  using Outcome = Verification::Outcome;
+  QStringList parts;
+  switch (entry.kind) {
+    case vodaraded::HistoryKind::kRead: parts << tr("read"); break;
+    case vodaraded::HistoryKind::kBeforeWrite: parts << tr("before write"); break;
+    case vodaraded::HistoryKind::kWrite:
+      parts << tr("write");
+      switch (entry.verification.outcome) {
+        case Outcome::kNotChecked: parts << tr("not checked"); break;
+        case Outcome::kVerified: parts << tr("verified"); break;
+        case Outcome::kDiffers: parts << tr("differs"); break;
+        case Outcome::kUnreadable: parts << tr("unreadable"); break;
+        case Outcome::kInterrupted: parts << tr("interrupted"); break;
+      }
+      parts << tr("%n sent", nullptr, entry.commandsSent);
+      break;
+  }
+  if (!entry.Complete()) parts << tr("incomplete");
+  return parts.join(QStringLiteral(", "));
 }
 
 void Messages::FileNotLoaded(const FileOutcome& file) {

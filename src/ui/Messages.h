@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "files/ChannelSetFile.h"
+#include "files/HistoryStore.h"
 #include "link/LinkSink.h"
 #include "session/Outcomes.h"
 #include "ui/MessageBoxSink.h"
@@ -37,6 +39,14 @@ class Messages final : public LinkSink {
   QString WriteNotes(const WriteOutcome& write) const;
   void HistoryNotKept(const HistoryTrouble& trouble);
   void HistoryUnreadable(const HistoryTrouble& trouble);
+  // An old history brought over goes to the status line; trouble, a box.
+  void HistoryNotice(const HistoryNotice& notice);
+  // An entry's time and kind as the History dialog lists them: "write,
+  // verified, 3 sent", "write, interrupted, incomplete".
+  QString HistoryTime(const HistoryRecord& entry) const;
+  QString HistoryKind(const HistoryRecord& entry) const;
+  // Where notes that need no box go; the window sets it.
+  void SetStatusLine(std::function<void(const QString&)> show) { statusLine_ = std::move(show); }
   void FileNotLoaded(const FileOutcome& file);
   void FileNotSaved(const std::string& path, std::error_code error);
   // The status line after a load whose values took their low eight bits.
@@ -66,6 +76,7 @@ class Messages final : public LinkSink {
   void Show(const QString& caption, const QString& text, const QString& detail) { boxes_.Show(caption, text, detail); }
 
   MessageSink& boxes_;
+  std::function<void(const QString&)> statusLine_;
 };
 
 }  // namespace vodaraded

@@ -20,7 +20,7 @@
 
 #include "TestSupport.h"
 #include "files/ChannelSetFile.h"
-#include "files/History.h"
+#include "files/HistoryStore.h"
 #include "simulator/SimulatedBoard.h"
 
 namespace vodaraded {
@@ -125,7 +125,6 @@ class CliPtyTest : public ::testing::Test {
   std::string Load(const std::filesystem::path& path) { return test::ReadFile(path); }
   SimulatedBoard board;
   test::TempDir dir;
-  test::RecordingErrorSink errors;
 };
 
 TEST_F(CliPtyTest, ReadToFileAndStdout) {
@@ -139,7 +138,7 @@ TEST_F(CliPtyTest, ReadToFileAndStdout) {
   EXPECT_EQ(run.out, FormatChannelSet(BoardTable(board)));
   EXPECT_EQ(Received(board), "LL");
   // Both reads were kept where XDG_DATA_HOME says.
-  EXPECT_EQ(History(dir / "data" / "vodaraded" / "history").Entries(errors).size(), 2u);
+  EXPECT_EQ(HistoryStore(dir / "data" / "vodaraded").Count().count, 2u);
 }
 
 // vodaraded-board, told to ignore two registers, as a board of one's own;
@@ -211,9 +210,8 @@ std::function<void(pid_t)> SignalAfter(const SimulatedBoard& board, std::size_t 
 }
 
 // The entries the runs of this test kept, newest first.
-std::vector<HistoryEntry> KeptEntries(const std::filesystem::path& data) {
-  test::RecordingErrorSink quiet;
-  return History(data / "vodaraded" / "history").Entries(quiet);
+std::vector<HistoryRecord> KeptEntries(const std::filesystem::path& data) {
+  return HistoryStore(data / "vodaraded").List().entries;
 }
 
 // Every signal that would end the program stops the write between two
@@ -265,7 +263,7 @@ TEST_F(CliPtyTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                           [](const auto& e) {
                             return e.kind == HistoryKind::kWrite &&
-                                   e.details.verification.outcome == Verification::Outcome::kInterrupted;
+                                   e.verification.outcome == Verification::Outcome::kInterrupted;
                           }),
             std::ssize(signals));
 }
@@ -303,10 +301,7 @@ TEST_F(CliPtyTest, ASecondSignalEndsTheProgramBetweenRegisters) {
     const auto entries = KeptEntries(dir / "data");
     ASSERT_GT(entries.size(), kept);
     EXPECT_EQ(entries[0].kind, HistoryKind::kBeforeWrite);
-    test::RecordingErrorSink quiet;
-    auto table = History(dir / "data" / "vodaraded" / "history").Table(entries[0], quiet);
-    ASSERT_TRUE(table);
-    EXPECT_EQ(*table, old);
+    EXPECT_EQ(entries[0].registers, old);
   }
 }
 
@@ -323,7 +318,7 @@ TEST_F(CliPtyTest, SimulateAndUsage) {
   const Case cases[] = {
       {{}, 2, "", "A subcommand is required"},
       {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
-      {{"write", "x.ivk", "--json"}, 2, "", "--json applies to read, diff, info and ports only"},
+      {{"write", "x.ivk", "--json"}, 2, "", "--json applies to read, diff, info, ports and history only"},
       {{"--simulate", "--port", "/dev/null", "read"}, 2, "", "--port excludes --simulate"},
       {{"--help"}, 0, "Reads, writes and compares the settings of a flight-control board.", ""},
       {{"--version"}, 0, "vodaraded-cli ", ""},

@@ -271,7 +271,7 @@ TEST_F(CliTest, VerifyListsRegistersTheBoardDidNotTake) {
   EXPECT_TRUE(Has(run.err, "differs from the file in 1 register")) << run.err;
   EXPECT_EQ(board.model.Registers()[13], -7);
   run = RunCli({"history"});
-  EXPECT_TRUE(Has(run.out, "\tdiffers: registers 12\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "\tdiffers: registers 12, 2 registers sent\n")) << run.out;
 }
 
 TEST_F(CliTest, DiffNamesTheRegistersThatDifferAndExitsAsDiffDoes) {
@@ -431,7 +431,7 @@ TEST_F(CliTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
   // board now holds.
   run = RunCli({"history"});
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
-  EXPECT_TRUE(Has(run.out, "\twrite\t/dev/ttyVIRTUAL\tparameter set 1\tinterrupted, 3 of 27 registers written\n"))
+  EXPECT_TRUE(Has(run.out, "\twrite\t/dev/ttyVIRTUAL\tparameter set 1\tinterrupted, 3 registers sent\n"))
       << run.out;
   EXPECT_TRUE(Has(run.out, "\tbefore write\t")) << run.out;
   EXPECT_EQ(RunCli({"history", "show", "1"}).out, FormatChannelSet(now));
@@ -480,10 +480,14 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
       {{"--simulate", "diff", "a", "b"}, "--port and --simulate apply to read, write and info only"},
       {{"ports", "--simulate"}, "--port and --simulate apply to read, write and info only"},
       {{"history", "--port", kPort}, "--port and --simulate apply to read, write and info only"},
-      {{"write", "x.ivk", "--json"}, "--json applies to read, diff, info and ports only"},
+      {{"write", "x.ivk", "--json"}, "--json applies to read, diff, info, ports and history only"},
       {{"read", "-", "--json"}, "read --json prints JSON on stdout; name a FILE for the channel-set text"},
       {{"read", "--bogus"}, "The following argument was not expected: --bogus"},
-      {{"history", "show", "0"}, "N: Value 0 not in range"},
+      {{"history", "show", "0"}, "N: '0' is not an entry number (1 is the newest)"},
+      {{"history", "show", "abc"}, "N: 'abc' is not an entry number (1 is the newest)"},
+      {{"history", "register", "28"}, "R: '28' is not a register (1..27)"},
+      {{"history", "note", "1", "x", "--json"}, "--json applies to history, history show, diff and register only"},
+      {{"read", "--note", std::string("\xff\xfe")}, "the note is refused"},
       {{"frobnicate"}, "vodaraded-cli: unknown command 'frobnicate' (commands: read, write, info, diff, ports, history)\n"},
   };
   for (const auto& c : usage) {

@@ -20,6 +20,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+RegisterTable SampleTable(int seed) {
+  RegisterTable table;
+  for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, (n * seed) % 199 - 99);
+  return table;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -9,7 +9,6 @@
 
 #include "link/Clock.h"
 #include "link/LinkSink.h"
-#include "registers/ErrorSink.h"
 #include "registers/RegisterTable.h"
 
 namespace vodaraded::test {
@@ -18,17 +17,6 @@ namespace vodaraded::test {
 struct RecordingSink final : LinkSink {
   std::vector<LinkFailure> messages;
   void Report(const LinkFailure& failure) override { messages.push_back(failure); }
-};
-
-// Collects what the history would show.
-struct RecordingErrorSink final : ErrorSink {
-  struct Message {
-    std::string text, caption, detail;
-  };
-  std::vector<Message> messages;
-  void ShowError(const std::string& text, const std::string& caption, const std::string& detail) override {
-    messages.push_back({text, caption, detail});
-  }
 };
 
 // Real time that skips the board's fixed pauses: it records them instead,
@@ -85,6 +73,9 @@ class HoldPoint {
   bool held_ = false;
   bool timedOut_ = false;
 };
+
+// Registers 1..27 with values that differ from one seed to the next.
+RegisterTable SampleTable(int seed);
 
 std::string ReadFile(const std::filesystem::path& path);
 // The bytes a write of the table's registers 1..count puts on the line.

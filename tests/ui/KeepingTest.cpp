@@ -20,7 +20,7 @@
 #include "dialogs/DialogIds.h"
 #include "dialogs/HistoryDialog.h"
 #include "files/ChannelSetFile.h"
-#include "files/History.h"
+#include "files/HistoryStore.h"
 #include "ui/CommandIds.h"
 
 namespace vodaraded {
@@ -35,7 +35,7 @@ struct PrivateFolders {
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }
-  fs::path History() const { return dir / "data" / "vodaraded" / "history"; }
+  fs::path History() const { return dir / "data" / "vodaraded"; }
   test::TempDir dir;
 };
 
@@ -81,10 +81,7 @@ class KeepingTest : public ::testing::Test, protected KeptFolders, protected tes
     for (int n = 1; n <= kRegisterCount; ++n) table.Set(n, board.model.Registers()[n]);
     return table;
   }
-  std::vector<HistoryEntry> Entries() {
-    test::RecordingErrorSink quiet;
-    return History(folders.History()).Entries(quiet);
-  }
+  std::vector<HistoryRecord> Entries() { return HistoryStore(folders.History()).List().entries; }
   // The rows of a compare dialog: number, label, panel value, other value.
   static std::vector<std::vector<QString>> Rows(QDialog* dialog) {
     auto* table = FindControl<QTableWidget>(dialog, ids::kCompareTable);
@@ -219,12 +216,13 @@ TEST_F(KeepingTest, ReadsAndWritesAreKeptInTheHistory) {
   auto entries = Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].kind, HistoryKind::kWrite);
-  EXPECT_EQ(entries[0].details.verification.outcome, Verification::Outcome::kDiffers);
-  EXPECT_EQ(entries[0].details.port, "/dev/ttyVIRTUAL");
+  EXPECT_EQ(entries[0].verification.outcome, Verification::Outcome::kDiffers);
+  EXPECT_EQ(entries[0].port, "/dev/ttyVIRTUAL");
   EXPECT_EQ(entries[1].kind, HistoryKind::kBeforeWrite);
   EXPECT_EQ(entries[2].kind, HistoryKind::kRead);
-  EXPECT_EQ(test::ReadFile(folders.History() / entries[0].file), FormatChannelSet(sent));
-  EXPECT_EQ(test::ReadFile(folders.History() / entries[1].file), FormatChannelSet(BoardValues()));
+  EXPECT_EQ(entries[0].registers, sent);
+  EXPECT_EQ(entries[0].commandsSent, 2);
+  EXPECT_EQ(entries[1].registers, BoardValues());
 
   // An incomplete backup is noted in the status line and the write goes on.
   BoardBehaviour cut;
@@ -239,13 +237,13 @@ TEST_F(KeepingTest, ReadsAndWritesAreKeptInTheHistory) {
   EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("Verification impossible")));
   entries = Entries();
   ASSERT_EQ(entries.size(), 4u);  // the write alone
-  EXPECT_EQ(entries[0].details.verification.outcome, Verification::Outcome::kUnreadable);
+  EXPECT_EQ(entries[0].verification.outcome, Verification::Outcome::kUnreadable);
   EXPECT_EQ(errors.messages.size(), 1u);
 }
 
 TEST_F(KeepingTest, AHistoryThatCannotBeKeptIsReportedOnceAndTheReadsGoOn) {
   test::WriteFile(folders.dir / "data", "not a folder\n");
-  History unkept(History::DefaultFolder());
+  HistoryStore unkept(HistoryStore::DefaultFolder());
   BoardSession elsewhere(unkept);
   MainWindow other{{elsewhere, link, messages, idle, files}};
   for (int value : {7, 8}) {
@@ -270,14 +268,14 @@ TEST_F(KeepingTest, TheChecksCanBeSwitchedOffAndStaySo) {
   Run(window, ids::kWriteButton);
   EXPECT_EQ(board.port.Written(), test::WriteStream(registers.working));
   EXPECT_EQ(Entries().size(), 1u);
-  EXPECT_EQ(Entries()[0].details.verification.outcome, Verification::Outcome::kNotChecked);
+  EXPECT_EQ(Entries()[0].verification.outcome, Verification::Outcome::kNotChecked);
 
   // Kept in the config folder for the next start; the power-off option is not.
   test::WithDialog(window, ids::kOptions, [](QDialog* dialog) {
     QTest::mouseClick(FindControl<QCheckBox>(dialog, ids::kPowerOffCheck), Qt::LeftButton);
     test::Click(dialog, ids::kOk);
   });
-  History nextHistory(History::DefaultFolder());
+  HistoryStore nextHistory(HistoryStore::DefaultFolder());
   BoardSession nextSession(nextHistory);
   MainWindow next{{nextSession, link, messages, idle, files}};
   EXPECT_FALSE(nextSession.options.backup);
@@ -296,7 +294,7 @@ TEST_F(KeepingTest, ASettingsFileThatIsNoFileIsLeftAlone) {
   fs::create_directories(folders.dir / "config" / "vodaraded");
   const fs::path conf = folders.dir / "config" / "vodaraded" / "vodaraded.conf";
   ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
-  History nextHistory(History::DefaultFolder());
+  HistoryStore nextHistory(HistoryStore::DefaultFolder());
   BoardSession nextSession(nextHistory);
   MainWindow next{{nextSession, link, messages, idle, files}};
   EXPECT_TRUE(next.statusBar()->currentMessage().contains(QStringLiteral("Settings not read")))
@@ -391,7 +389,7 @@ TEST_F(KeepingTest, TheHistoryListsNewestFirstAndComparesOrLoads) {
     }
     test::Click(dialog, ids::kCancel);
   });
-  EXPECT_EQ(kinds, (std::vector<QString>{"write, verified", "before write", "read"}));
+  EXPECT_EQ(kinds, (std::vector<QString>{"write, verified, 1 sent", "before write", "read"}));
   EXPECT_EQ(differing, (std::vector<QString>{"1", "1", "1"}));
 
   // Compare with the oldest entry, the read, then load it.

@@ -33,7 +33,7 @@ class PtyWindowTest : public ::testing::Test {
   test::RecordingClock clock;  // the write's pauses are skipped, the polls' waits are real
   TermiosPort port;
   SerialLink link{messages, port, clock};
-  History history{History::DefaultFolder()};
+  HistoryStore history{HistoryStore::DefaultFolder()};
   BoardSession session{history};
   const RegisterSet& registers = session.Registers();
   test::CountingIdle idle;

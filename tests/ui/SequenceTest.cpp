@@ -274,7 +274,7 @@ TEST(SequenceMessages, ClosingWhileAFailureIsShownDoesNotDeadlock) {
   MessageBoxSink errors;
   Messages messages{errors};
   SerialLink link{messages, board.port, board.clock};
-  History history{History::DefaultFolder()};
+  HistoryStore history{HistoryStore::DefaultFolder()};
   BoardSession session{history};
   test::CountingIdle idle;
   test::GivenFiles files;

@@ -52,7 +52,7 @@ struct WindowOnVirtualBoard {
   RecordingBoxes errors;
   Messages messages{errors};
   SerialLink link{messages, board.port, board.clock};
-  History history{History::DefaultFolder()};
+  HistoryStore history{HistoryStore::DefaultFolder()};
   BoardSession session{history};
   const RegisterSet& registers = session.Registers();
   CountingIdle idle;
