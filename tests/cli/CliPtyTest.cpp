@@ -305,6 +305,22 @@ TEST_F(CliPtyTest, ASecondSignalEndsTheProgramBetweenRegisters) {
   }
 }
 
+// Under a file-size limit keeping the history fails with EFBIG instead of
+// ending the program: the read is printed all the same, and the failure
+// said once.
+TEST_F(CliPtyTest, AFileSizeLimitFailsTheHistoryNotTheRead) {
+  HistoryStore store(dir / "data" / "vodaraded");
+  std::vector<HistoryRecord> entries(30);
+  for (auto& entry : entries) entry.port = std::string(200, 'p');
+  ASSERT_TRUE(store.RecordAll(entries));
+  auto run = RunProgram("/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", VODARADED_CLI, "--simulate", "read"});
+  EXPECT_EQ(run.status, 0) << run.signal << ": " << run.err;
+  EXPECT_EQ(run.out.rfind("[ChannelSet]\nRegister 1=", 0), 0u) << run.out;
+  EXPECT_TRUE(Has(run.err, "vodaraded-cli: cannot keep the history: ")) << run.err;
+  EXPECT_TRUE(Has(run.err, std::strerror(EFBIG))) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST_F(CliPtyTest, SimulateAndUsage) {
   auto run = RunCli({"--simulate", "read"});
   EXPECT_EQ(run.status, 0) << run.err;

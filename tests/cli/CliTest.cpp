@@ -517,6 +517,118 @@ TEST_F(CliTest, SimulateAndUsageAndMissingPort) {
   EXPECT_EQ(RunCli({"ports"}).status, 0);
 }
 
+// The history as a tuning journal: notes with the entries, a filter, the
+// entries as JSON and as files, two entries compared, one register's story,
+// and pruning.
+TEST_F(CliTest, TheHistoryKeepsNotesAndTellsEachRegistersStory) {
+  RegisterTable first = BoardTable(), second = first;
+  first.Set(12, 20);
+  second.Set(12, 25);
+  second.Set(3, -4);
+  ASSERT_TRUE(SaveChannelSet(dir / "first.ivk", first));
+  ASSERT_TRUE(SaveChannelSet(dir / "second.ivk", second));
+  ASSERT_EQ(RunCli({"--port", kPort, "read", "--note", "as it came"}).status, 0);
+  ASSERT_EQ(RunCli({"--port", kPort, "write", (dir / "first.ivk").string(), "--note", "softer yaw"}).status, 0);
+  ASSERT_EQ(RunCli({"--port", kPort, "write", (dir / "second.ivk").string(), "--no-backup"}).status, 0);
+  // Newest first: the second write (no read before it), the first write,
+  // its read before, the read.
+  auto run = RunCli({"history"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "write\t/dev/ttyVIRTUAL\tparameter set 1\tverified, 27 registers sent\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "verified, 1 register sent\tsofter yaw\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "\tread\t/dev/ttyVIRTUAL\tparameter set 1\tas it came\n")) << run.out;
+
+  EXPECT_EQ(RunCli({"history", "note", "1", "harder again\x1b[2J"}).status, 0);
+  run = RunCli({"history", "--grep", "YAW"});
+  EXPECT_EQ(run.out.rfind("2\t", 0), 0u) << run.out;  // numbered as in the whole list
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  run = RunCli({"history", "--kind", "write", "--json"});
+  auto listed = nlohmann::json::parse(run.out).at("entries");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].at("note"), "harder again\x1b[2J");
+  EXPECT_EQ(listed[0].at("number"), 1);
+  EXPECT_EQ(listed[1].at("number"), 2);
+  EXPECT_EQ(listed[1].at("sent"), nlohmann::json::parse("[12]"));
+  EXPECT_TRUE(Has(RunCli({"history"}).out, "\tharder again\\x1b[2J\n"));
+
+  run = RunCli({"history", "show", "2", "--json"});
+  auto shown = nlohmann::json::parse(run.out);
+  EXPECT_EQ(shown.at("registers").size(), static_cast<std::size_t>(kRegisterCount));
+  EXPECT_EQ(shown.at("registers")[11].at("value"), 20);
+  EXPECT_EQ(RunCli({"history", "export", "1", (dir / "out.ivk").string()}).status, 0);
+  EXPECT_EQ(Load(dir / "out.ivk"), FormatChannelSet(second));
+
+  run = RunCli({"history", "diff", "2", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Register 3 (ROLL / Differential): -11 -> -4\nRegister 12 (YAW / Integral): 20 -> 25\n");
+  EXPECT_EQ(RunCli({"history", "diff", "2", "2"}).status, 0);
+  EXPECT_EQ(RunCli({"history", "diff", "2", "9"}).status, 2);
+
+  // Register 12's story: where its value changed.
+  run = RunCli({"history", "register", "12"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_TRUE(Has(lines[0], "\tread\t-2\tas it came")) << lines[0];
+  EXPECT_TRUE(Has(lines[1], "\twrite\t20\tverified\tsofter yaw")) << lines[1];
+  EXPECT_TRUE(Has(lines[2], "\twrite\t25\tverified")) << lines[2];
+  auto story = nlohmann::json::parse(RunCli({"history", "register", "12", "--json"}).out);
+  EXPECT_EQ(story.at("label"), "YAW / Integral");
+  EXPECT_EQ(story.at("story").size(), 3u);
+
+  EXPECT_EQ(RunCli({"history", "prune", "--keep", "2"}).status, 0);
+  EXPECT_EQ(nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries").size(), 2u);
+}
+
+// A write stopped part-way with no read before it keeps in its entry only
+// the registers that went out, and says it is incomplete.
+TEST_F(CliTest, AStoppedWriteWithoutBackupKeepsOnlyWhatWentOut) {
+  RegisterTable wanted;
+  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
+  InterruptAfter(test::WriteStream(wanted, 2).size() + 2);
+  auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string(), "--no-backup"});
+  EXPECT_EQ(run.status, 1);
+  run = RunCli({"history"});
+  EXPECT_TRUE(Has(run.out, "\tinterrupted, 3 registers sent, incomplete (3 of 27 registers known)\n")) << run.out;
+  EXPECT_EQ(RunCli({"history", "show", "1"}).out, FormatChannelSet(wanted, MaskOf({1, 2, 3})));
+  // Only those registers were written.
+  auto onlyThree = nlohmann::json::parse(RunCli({"history", "show", "1", "--json"}).out);
+  EXPECT_EQ(onlyThree.at("complete"), false);
+  EXPECT_EQ(onlyThree.at("registers").size(), 3u);
+}
+
+// --only sends just the named registers of a file that need not set the
+// others; --all sends every one, also those the board holds already.
+TEST_F(CliTest, WriteSendsOnlyWhatDiffersOrWhatIsNamed) {
+  RegisterTable wanted = BoardTable();
+  wanted.Set(7, 33);
+  wanted.Set(12, 44);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
+  test::WriteFile(dir / "part.ivk", "[ChannelSet]\nRegister 3=9\nRegister 12=44\n");
+  auto run = RunCli({"--port", kPort, "write", (dir / "part.ivk").string(), "--only", "3", "--no-verify"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(board.model.Registers()[3], 9);
+  EXPECT_NE(board.model.Registers()[12], 44);
+  EXPECT_EQ(board.port.Written(), "L" + test::WriteStream(TableOf(board), MaskOf({3})));
+  board.port.onWrite = board.port.onWrite;
+  const std::size_t before = board.port.Written().size();
+  run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string(), "--no-verify"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Register 3 now differs from the file too.
+  EXPECT_EQ(board.port.Written().substr(before), "L" + test::WriteStream(wanted, MaskOf({3, 7, 12})));
+  run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.err, "the board already holds these values; nothing was sent")) << run.err;
+  const std::size_t all = board.port.Written().size();
+  run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string(), "--all", "--no-verify", "--no-backup"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(board.port.Written().substr(all), test::WriteStream(wanted));
+  EXPECT_EQ(RunCli({"--port", kPort, "write", (dir / "part.ivk").string(), "--only", "3,5"}).status, 1);
+}
+
 // A port that does not open says what to do about the two usual reasons,
 // and blames only what can be to blame.
 TEST_F(CliTest, PortFailuresSayWhatToDo) {
