@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/CliDocs.h"
+#include "commandline/CommandLine.h"
 #include "cli/CliExit.h"
 #include "cli/CliWords.h"
 #include "files/ChannelSetFile.h"

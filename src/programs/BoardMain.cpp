@@ -6,7 +6,7 @@
 #include <cctype>
 #include <map>
 
-#include "cli/CliDocs.h"
+#include "commandline/CommandLine.h"
 #include "files/FileAccess.h"
 #include "files/StandardStreams.h"
 #include "programs/Process.h"

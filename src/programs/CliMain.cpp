@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
-#include "cli/CliDocs.h"
+#include "commandline/CommandLine.h"
 #include "programs/InterruptStop.h"
 #include "files/HistoryStore.h"
 #include "files/StandardStreams.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/CliDocs.h"
+#include "commandline/CommandLine.h"
 #include "files/StandardStreams.h"
 #include "programs/InterruptStop.h"
 #include "programs/Process.h"

@@ -1,4 +1,4 @@
-#include "cli/CliDocs.h"
+#include "commandline/CommandLine.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "cli/CliDocs.h"
+#include "commandline/CommandLine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ struct Sample {
 // What the program prints for --port's completion: the plain words above.
 const char* const kPortValues = "/dev/serial/by-id/usb-x\n/dev/ttyS0\n";
 
-TEST(CliDocs, ManPageRendersEveryOptionAndCommand) {
+TEST(CommandLineDocs, ManPageRendersEveryOptionAndCommand) {
   if (!Have("groff")) GTEST_SKIP() << "groff is not installed (Debian: groff-base)";
   Sample sample;
   test::TempDir dir;
@@ -116,7 +116,7 @@ TEST(CliDocs, ManPageRendersEveryOptionAndCommand) {
   EXPECT_LT(at("FILES"), at("SEE ALSO"));
 }
 
-TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
+TEST(CommandLineDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
   Sample sample;
   test::TempDir dir;
   test::WriteFile(dir / "completion", BashCompletion(sample.app));
@@ -164,7 +164,7 @@ TEST(CliDocs, BashCompletionOffersWhatFitsWhereTheCursorIs) {
   EXPECT_THAT(BashCompletion(sample.app), HasSubstr("complete -o default -F _sample sample\n"));
 }
 
-TEST(CliDocs, HiddenOptionsPrintTheDocumentsAndEndTheRun) {
+TEST(CommandLineDocs, HiddenOptionsPrintTheDocumentsAndEndTheRun) {
   Sample sample;
   EXPECT_THAT(sample.app.help(), Not(HasSubstr("generate")));
   EXPECT_THAT(sample.app.help(), Not(HasSubstr("complete")));
