@@ -44,9 +44,13 @@ int main(int argc, char** argv) {
   options.allow_extras();
   std::string device;
   bool simulated = false;
+  bool exitAtFirstFrame = false;
   options.add_option("--port", device, "serial device of the board (default: the first USB serial adapter, else /dev/ttyS0)")
       ->option_text("DEVICE")
       ->excludes(options.add_flag("--simulate", simulated, "talk to a simulated board inside the program"));
+  // For the start-up benchmark: says "first frame" once the window has
+  // painted, and ends.
+  options.add_flag("--exit-at-first-frame", exitAtFirstFrame)->group("");
   AddDocumentOptions(options, {.description = {
       "vodaraded shows the 27 settings registers of a flight-control board in one window, reads them from "
       "the board over its serial line, lets you edit them, writes them back and keeps them in channel-set files.",
@@ -113,16 +117,9 @@ int main(int argc, char** argv) {
   BoardSession session(history);
   ScreenSaverIdleTimer idle;
   QtFileChooser files;
-  // Without a udev monitor the window still lists the ports; it only misses
-  // adapters coming and going.
   UdevDevices devices;
-  std::error_code monitorFailure;
-  auto monitor = StartUdevMonitor(monitorFailure);
-  if (!monitor)
-    std::fprintf(stderr, "vodaraded: adapters plugged in or out are not followed: no udev monitor: %s\n",
-                 monitorFailure.message().c_str());
+  std::unique_ptr<PortMonitor> monitor;
   MainWindow window({session, link, messages, idle, files});
-  window.WatchPorts(devices, monitor.get());
   QObject::connect(&instance, &SingleInstance::ActivationRequested, &window,
                    [&window](const QString& token) { BringToFront(window, token); });
   window.show();
@@ -132,15 +129,29 @@ int main(int argc, char** argv) {
   // program once the register going out has gone out whole.
   InterruptStop stopOnSignal([&window] { QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection); });
 
-  // The port opens once the window is on screen, so a failure message
-  // appears over the painted window; the program runs on either way.
-  QTimer::singleShot(0, &window, [&window, device, simulated] {
-    window.repaint();
+  // The ports are listed, and the port opened, once the window has painted:
+  // the device manager takes a while to list them, and a failure message
+  // then appears over the painted window; the program runs on either way.
+  QObject::connect(&window, &MainWindow::FirstFrame, &window, [&] {
+    if (exitAtFirstFrame) {
+      std::fputs("first frame\n", stdout);
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+      return;
+    }
+    // Without a udev monitor the window still lists the ports; it only
+    // misses adapters coming and going.
+    std::error_code monitorFailure;
+    monitor = StartUdevMonitor(monitorFailure);
+    if (!monitor)
+      std::fprintf(stderr, "vodaraded: adapters plugged in or out are not followed: no udev monitor: %s\n",
+                   monitorFailure.message().c_str());
+    window.WatchPorts(devices, monitor.get());
     if (simulated) {
       window.OpenSimulatedBoard();
     } else {
       window.OpenStartPort(device);
     }
-  });
+  }, Qt::QueuedConnection);
   return QApplication::exec();
 }

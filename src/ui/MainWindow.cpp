@@ -48,7 +48,6 @@ MainWindow::MainWindow(MainWindowServices services)
       options_(settings_.Load()) {
   setObjectName(QString::fromLatin1(kWindowClass));
   setWindowTitle(QString::fromLatin1(kWindowTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
   BuildMenus();
   session_.options = options_.sequences;
   messages_.SetStatusLine([this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); });
@@ -67,6 +66,10 @@ MainWindow::MainWindow(MainWindowServices services)
   panel_->SetInitialTexts();
   panel_->SetPaintedHook([this] {
     if (!options_.allowPowerOff) services_.idle.ResetIdleTimer();
+    if (std::exchange(painted_, true)) return;
+    // The icon's picture is decoded once the window is on screen.
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
+    emit FirstFrame();
   });
 
   portLabel_ = new QLabel(this);

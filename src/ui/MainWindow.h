@@ -77,6 +77,10 @@ class MainWindow : public QMainWindow {
 
   ParameterPanel* Panel() const { return panel_; }
 
+ signals:
+  // Once, when the panel has painted for the first time.
+  void FirstFrame();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -163,6 +167,7 @@ class MainWindow : public QMainWindow {
   ProgressWindow* progress_ = nullptr;
   // Which turn of the keyboard focus this is: box edits merge within one.
   int focusTurn_ = 0;
+  bool painted_ = false;
 };
 
 }  // namespace vodaraded

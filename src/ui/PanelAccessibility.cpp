@@ -23,14 +23,14 @@ constexpr int kLineEditInnerMargin = 2;
 class PaintedCaption final : public QObject {
   Q_OBJECT
  public:
-  PaintedCaption(std::size_t index, ParameterPanel& panel)
-      : QObject(&panel), index_(index), panel_(panel), announced_(Place().text) {}
+  PaintedCaption(std::size_t index, ParameterPanel& panel, QString text)
+      : QObject(&panel), index_(index), panel_(panel), announced_(std::move(text)) {}
 
   ParameterPanel::CaptionPlace Place() const { return panel_.Captions().at(index_); }
   ParameterPanel& Panel() const { return panel_; }
-  // True once for every change of the painted text.
-  bool Changed() {
-    QString now = Place().text;
+  std::size_t Index() const { return index_; }
+  // True once for every change of the painted text, `now`.
+  bool Changed(const QString& now) {
     if (now == announced_) return false;
     announced_ = now;
     return true;
@@ -77,8 +77,8 @@ class CaptionAccessible final : public QAccessibleObject {
 class PanelAccessible final : public QAccessibleWidget {
  public:
   explicit PanelAccessible(ParameterPanel* panel) : QAccessibleWidget(panel) {
-    const std::size_t count = panel->Captions().size();
-    for (std::size_t i = 0; i < count; ++i) captions_.push_back(new PaintedCaption(i, *panel));
+    const auto places = panel->Captions();
+    for (std::size_t i = 0; i < places.size(); ++i) captions_.push_back(new PaintedCaption(i, *panel, places[i].text));
   }
 
   int childCount() const override { return Captions() + QAccessibleWidget::childCount(); }
@@ -238,8 +238,12 @@ void InstallPanelAccessibility() {
 }
 
 void AnnounceCaptionChanges(const ParameterPanel& panel) {
+  // Nobody listens without a screen reader; with one, the captions are laid
+  // out once for all of them.
+  if (!QAccessible::isActive()) return;
+  const auto places = panel.Captions();
   for (auto* caption : panel.findChildren<PaintedCaption*>(Qt::FindDirectChildrenOnly)) {
-    if (!caption->Changed() || !QAccessible::isActive()) continue;
+    if (!caption->Changed(places.at(caption->Index()).text)) continue;
     QAccessibleEvent renamed(caption, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
   }

@@ -161,9 +161,14 @@ void ParameterPanel::paintEvent(QPaintEvent* event) {
 }
 
 void ParameterPanel::SetInitialTexts() {
+  // The working table starts as the sent table, so these texts hold its
+  // values already: they need not come back as edits.
+  showing_ = true;
   for (const auto& layout : geometry::Boxes())
     if (layout.initialFromSent)
       boxes_.at(layout.Info().boxId)->setText(QString::number(registers_.sent.Get(layout.registerNumber)));
+  showing_ = false;
+  RecolourBoxes();
 }
 
 std::optional<RegisterTable> ParameterPanel::EditedByBox(int boxId) const {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
-#include <functional>
+#include <memory>
+#include <vector>
 
 namespace vodaraded {
 
@@ -12,7 +12,8 @@ namespace vodaraded {
 // front, handing on the desktop's activation token if it was given one,
 // and ends. Connections from other users are refused. Without a
 // folder that is the user's alone, every copy runs unguarded: in a shared
-// folder another user could plant the lock or the socket.
+// folder another user could plant the lock or the socket. Plain sockets
+// on the event loop: the window needs nothing more of a network library.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -34,12 +35,16 @@ class SingleInstance : public QObject {
   void ActivationRequested(const QString& activationToken);
 
  private:
+  class Caller;
   void Accept();
+  void Heard(Caller* caller);
   bool TellRunningCopy(const QByteArray& message);
+  bool Listen();
 
   QString path_;
   int lockFd_ = -1;
-  QLocalServer server_;
+  int listenFd_ = -1;
+  std::vector<std::unique_ptr<Caller>> callers_;
 };
 
 }  // namespace vodaraded

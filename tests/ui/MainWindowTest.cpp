@@ -328,6 +328,19 @@ TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
   EXPECT_FALSE(link.IsOpen());
 }
 
+// The program lists the ports and opens one only once the window has
+// painted: it says so once, and only after its first paint.
+TEST(FirstFrame, IsToldOnceAfterThePanelHasPainted) {
+  test::WindowOnVirtualBoard fresh;
+  QSignalSpy firstFrame(&fresh.window, &MainWindow::FirstFrame);
+  EXPECT_TRUE(firstFrame.isEmpty());
+  fresh.window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !firstFrame.isEmpty(); }, 5000));
+  fresh.window.Panel()->repaint();
+  QTest::qWait(10);
+  EXPECT_EQ(firstFrame.size(), 1);
+}
+
 TEST_F(MainWindowTest, MenuCommandsAndCloseShutDownOnce) {
   for (int id : {ids::kAbout, ids::kOptions, ids::kRadioReceiver, ids::kNeutral, ids::kSave, ids::kLoad, ids::kQuit})
     EXPECT_NE(window.findChild<QAction*>(ControlName(id)), nullptr) << id;
