@@ -1,21 +1,60 @@
-#include "link/Clock.h"
+#include <sched.h>
+#include <sys/prctl.h>
+#include <time.h>
 
 #include <algorithm>
-#include <thread>
+#include <cerrno>
+
+#include "link/Clock.h"
 
 namespace vodaraded {
 
-void SystemClock::Sleep(std::chrono::microseconds duration) {
-  using namespace std::chrono;
-  constexpr microseconds kMostLateness{1000};
-  const auto start = steady_clock::now();
-  const microseconds asked = duration - lateness_;
-  if (asked.count() > 0) std::this_thread::sleep_until(start + asked);
-  const auto late = duration_cast<microseconds>(steady_clock::now() - (start + asked));
-  // A wait never ends early: the rest, at most the lateness bound, passes
-  // yielding, since another sleep would be late again.
-  while (steady_clock::now() < start + duration) std::this_thread::yield();
-  lateness_ = std::clamp((lateness_ * 7 + late) / 8, microseconds{0}, kMostLateness);
+namespace {
+
+using namespace std::chrono;
+
+constexpr nanoseconds kMostLead = milliseconds(1);
+constexpr nanoseconds kLeadStep = microseconds(4);
+
+// The default timer slack (50 us) would stretch every short wait. The slack
+// belongs to the thread, and sequences run on whichever thread runs them.
+void TightenTimerSlack() {
+  static thread_local const bool tightened = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+  (void)tightened;
+}
+
+// steady_clock is CLOCK_MONOTONIC on Linux; an absolute wake-up does not
+// drift by the time it takes to ask for it.
+void SleepUntilMonotonic(steady_clock::time_point when) {
+  const auto since = when.time_since_epoch();
+  const auto seconds = duration_cast<std::chrono::seconds>(since);
+  const timespec at{static_cast<time_t>(seconds.count()), static_cast<long>(duration_cast<nanoseconds>(since - seconds).count())};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
+
+void SystemClock::Sleep(microseconds duration) {
+  TightenTimerSlack();
+  const auto end = steady_clock::now() + duration;
+  // Woken this much early, a pause seldom ends late; the rest passes
+  // yielding, so it never ends early either.
+  const auto wake = end - lead_;
+  if (wake > steady_clock::now()) {
+    SleepUntilMonotonic(wake);
+    // The lead settles where one wake-up in ten comes later than it: each
+    // late one moves it up nine steps, each other one down a step. A
+    // hiccup of the machine moves it no more than a usual late wake-up.
+    const bool late = steady_clock::now() > end;
+    lead_ = std::clamp(late ? lead_ + 9 * kLeadStep : lead_ - kLeadStep, nanoseconds{0}, kMostLead);
+  }
+  while (steady_clock::now() < end) sched_yield();
+}
+
+void SystemClock::SleepUntil(TimePoint when) {
+  TightenTimerSlack();
+  SleepUntilMonotonic(when);
 }
 
 }  // namespace vodaraded

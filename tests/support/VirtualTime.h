@@ -20,6 +20,8 @@ class VirtualClock final : public Clock {
  public:
   TimePoint Now() override { return now_; }
   void Sleep(std::chrono::microseconds duration) override;
+  // Passes at once too, but is no pause of the board's: not in `waits`.
+  void SleepUntil(TimePoint when) override { AdvanceTo(when); }
   void AdvanceTo(TimePoint when);
   // Virtual time since the clock was made.
   std::chrono::nanoseconds Elapsed() const { return now_ - kStart; }
