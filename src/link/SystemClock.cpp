@@ -1,4 +1,3 @@
-#include <sched.h>
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -38,18 +37,21 @@ void SleepUntilMonotonic(steady_clock::time_point when) {
 void SystemClock::Sleep(microseconds duration) {
   TightenTimerSlack();
   const auto end = steady_clock::now() + duration;
-  // Woken this much early, a pause seldom ends late; the rest passes
-  // yielding, so it never ends early either.
+  // Woken this much early, a pause seldom ends late; the rest, a few
+  // hundred microseconds, passes spinning, so it never ends early either.
+  // (Yielding instead would hand a busy machine's processor to another
+  // thread for its whole time slice.)
   const auto wake = end - lead_;
   if (wake > steady_clock::now()) {
     SleepUntilMonotonic(wake);
-    // The lead settles where one wake-up in ten comes later than it: each
-    // late one moves it up nine steps, each other one down a step. A
-    // hiccup of the machine moves it no more than a usual late wake-up.
+    // The lead settles where one wake-up in twenty comes later than it:
+    // each late one moves it up nineteen steps, each other one down a step.
+    // A hiccup of the machine moves it no more than a usual late wake-up.
     const bool late = steady_clock::now() > end;
-    lead_ = std::clamp(late ? lead_ + 9 * kLeadStep : lead_ - kLeadStep, nanoseconds{0}, kMostLead);
+    lead_ = std::clamp(late ? lead_ + 19 * kLeadStep : lead_ - kLeadStep, nanoseconds{0}, kMostLead);
   }
-  while (steady_clock::now() < end) sched_yield();
+  while (steady_clock::now() < end) {
+  }
 }
 
 void SystemClock::SleepUntil(TimePoint when) {
