@@ -23,7 +23,7 @@ class Clock {
 
 // Real time. The system wakes a sleeper late, by an amount that varies (tens
 // to hundreds of microseconds on a virtual machine); the clock learns how
-// late, asks to be woken that much early and passes the rest yielding, so a
+// late, asks to be woken that much early and spins through the rest, so a
 // pause lasts what was asked, not more, from a process's first pause on.
 class SystemClock final : public Clock {
  public:
