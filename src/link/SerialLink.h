@@ -33,8 +33,9 @@ class SerialLink {
   static constexpr std::chrono::milliseconds kQuietLine{3};
   // Once the board is heard talking (or the last answer was cut short), the
   // quiet must last this long, and twice the longest pause between the
-  // bytes heard meanwhile, so that a slow board's pauses do not pass for it.
-  static constexpr std::chrono::milliseconds kTalkingQuiet{10};
+  // bytes heard meanwhile: neither a slow board's pauses nor a busy board's
+  // hiccups may pass for the end of its answer.
+  static constexpr std::chrono::milliseconds kTalkingQuiet{20};
   // A line that is not quiet by then refuses the sequence.
   static constexpr std::chrono::milliseconds kMostQuietWait{1000};
   // The longest a write may wait for the line: a second, and 10 ms a byte.
