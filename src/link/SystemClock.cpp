@@ -1,8 +1,7 @@
 #include <sys/prctl.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <thread>
 
 #include "link/Clock.h"
 
@@ -22,15 +21,9 @@ void TightenTimerSlack() {
   (void)tightened;
 }
 
-// steady_clock is CLOCK_MONOTONIC on Linux; an absolute wake-up does not
-// drift by the time it takes to ask for it.
-void SleepUntilMonotonic(steady_clock::time_point when) {
-  const auto since = when.time_since_epoch();
-  const auto seconds = duration_cast<std::chrono::seconds>(since);
-  const timespec at{static_cast<time_t>(seconds.count()), static_cast<long>(duration_cast<nanoseconds>(since - seconds).count())};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-  }
-}
+// Through the C library's sleep, which a signal interrupts at once (under
+// ThreadSanitizer too, which defers signals outside the calls it knows).
+void SleepUntilMonotonic(steady_clock::time_point when) { std::this_thread::sleep_until(when); }
 
 }  // namespace
 
