@@ -1,7 +1,9 @@
 #pragma once
 
-// What the benchmarks time with: wall and this thread's CPU time around a
-// call, and a sink that prints what the core reports.
+// What the benchmarks time with: wall and this thread's CPU time and
+// context switches around a call, and a sink that prints what the core
+// reports.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -25,16 +27,31 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+inline long ThreadContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 struct Timing {
   double wall = 0, cpu = 0;
+  long switches = 0;
+  Timing& operator+=(const Timing& other) {
+    wall += other.wall;
+    cpu += other.cpu;
+    switches += other.switches;
+    return *this;
+  }
 };
 
 template <typename F>
 Timing Time(F&& run) {
   double cpu = ThreadCpuSeconds();
+  long switches = ThreadContextSwitches();
   auto start = std::chrono::steady_clock::now();
   run();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ThreadCpuSeconds() - cpu};
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ThreadCpuSeconds() - cpu,
+          ThreadContextSwitches() - switches};
 }
 
 }  // namespace vodaraded::bench

@@ -2,6 +2,7 @@
 // come to the line's own limits.
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "BenchTiming.h"
 #include "link/BoardCommands.h"
@@ -13,6 +14,10 @@ namespace {
 using namespace vodaraded;
 using namespace vodaraded::bench;
 using Seconds = std::chrono::duration<double>;
+
+// A user's click comes long after the last answer: the line is quiet, and
+// the command goes out without waiting for it.
+void LetTheLineFallQuiet() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 }  // namespace
 
@@ -32,34 +37,33 @@ int main() {
 
   RegisterSet registers;
   registers.ApplyDefaults();
-  double readWall = 0, wire = 0, writeWall = 0, checkedWall = 0, cpu = 0, wall = 0;
-  for (int i = 0; i < kRuns; ++i) {
-    bool complete = false;
+  Timing read, backToBack, write, checked;
+  double wire = 0, wireBackToBack = 0;
+  bool complete = true;
+  for (int i = 0; i < kRuns && complete; ++i) {
+    LetTheLineFallQuiet();
     wire += wireTime();
-    Timing read = Time([&] { complete = ReadConfiguration(link, registers).complete; });
-    if (!complete) return 1;
+    read += Time([&] { complete = ReadConfiguration(link, registers).complete; });
+    // Right after an answer, the next command waits for the quiet line.
+    wireBackToBack += wireTime();
+    backToBack += Time([&] { complete = complete && ReadConfiguration(link, registers).complete; });
     for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 11 + i) % 199 - 99);
-    Timing write = Time([&] { complete = WriteConfiguration(link, registers).complete; });
-    if (!complete) return 1;
+    LetTheLineFallQuiet();
+    write += Time([&] { complete = complete && WriteConfiguration(link, registers).complete; });
     // With the read before and the read-back after, as the tools write.
     for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, (n * 13 + i) % 199 - 99);
     WriteRequest request{registers.working, registers.sent, registers.parameterSet, AllRegisters(), {}};
     request.options.sendEvery = true;
-    Timing checked = Time([&] {
+    LetTheLineFallQuiet();
+    checked += Time([&] {
       auto result = CheckedWrite(link, request);
-      complete = result.before->Complete() && result.verification.outcome == Verification::Outcome::kVerified;
+      complete = complete && result.before->Complete() && result.verification.outcome == Verification::Outcome::kVerified;
     });
-    if (!complete) return 1;
-    readWall += read.wall;
-    writeWall += write.wall;
-    checkedWall += checked.wall;
-    cpu += read.cpu + write.cpu;
-    wall += read.wall + write.wall;
   }
-  readWall /= kRuns;
+  if (!complete) return 1;
+  const double readWall = read.wall / kRuns, checkedWall = checked.wall / kRuns, writeWall = write.wall / kRuns;
   wire /= kRuns;
-  writeWall /= kRuns;
-  checkedWall /= kRuns;
+  const double quietWait = (backToBack.wall - wireBackToBack) / kRuns - (readWall - wire);
   const double checkedLimit = 1.02 * (1.08 + 2 * readWall);
 
   SimulatedBoard::Behaviour silentBehaviour;
@@ -70,11 +74,17 @@ int main() {
   Timing giveUp = Time([&] { ReadConfiguration(silentLink, registers); });
 
   std::printf("read        %.3f s, wire time %.3f s: ratio %.3f (target <= 1.05)\n", readWall, wire, readWall / wire);
-  std::printf("write       %.3f s, pacing floor 1.080 s: ratio %.3f (target <= 1.02)\n", writeWall, writeWall / 1.08);
+  std::printf("quiet line  %.1f ms more for a read right after an answer: ratio %.2f to the %lld ms quiet (target <= 1.5)\n",
+              quietWait * 1e3, quietWait / Seconds(SerialLink::kQuietLine).count(),
+              static_cast<long long>(SerialLink::kQuietLine.count()));
+  std::printf("write       %.4f s, pacing floor 1.080 s: ratio %.4f (target <= 1.005)\n", writeWall, writeWall / 1.08);
   std::printf("write+check %.3f s (backup, write, read-back), limit 1.02 x (1.080 s + two reads) = %.3f s: ratio %.3f "
               "(target <= 1)\n",
               checkedWall, checkedLimit, checkedWall / checkedLimit);
-  std::printf("cpu / wall  %.2f %% (target <= 5 %%)\n", 100.0 * cpu / wall);
+  std::printf("read cpu    %.2f %% of its wall time, %.1f context switches a read (target <= 2 %%)\n",
+              100.0 * read.cpu / read.wall, static_cast<double>(read.switches) / kRuns);
+  std::printf("cpu / wall  %.2f %% for read and write (target <= 5 %%)\n",
+              100.0 * (read.cpu + write.cpu) / (read.wall + write.wall));
   std::printf("no answer   %.3f s to give up (target <= 3.5 s), cpu %.2f %%\n", giveUp.wall,
               100.0 * giveUp.cpu / giveUp.wall);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "link/LinkError.h"
 #include "registers/TextScanner.h"
 
 namespace vodaraded {
@@ -9,14 +10,29 @@ namespace vodaraded {
 namespace {
 
 using namespace std::chrono_literals;
+using AnswerEnd = SerialLink::AnswerEnd;
+
+// Puts why a sequence's first command did not go out into its result; true
+// when it did not.
+template <typename Result>
+bool NotSent(std::error_code error, Result& result) {
+  if (!error) return false;
+  if (error == LinkError::kBoardKeepsSending)
+    result.refused = error;
+  else if (error == std::errc::operation_canceled)
+    result.cancelled = true;
+  else
+    result.sendFailed = true;
+  return true;
+}
 
 // Polls until a line is ready or the shared counter reaches the budget.
 // Once the budget is spent, every further wait still gets one poll. A stop
-// request ends the wait at the next poll.
-bool WaitForLine(SerialLink& link, int& pollCounter, const std::stop_token& stop) {
+// request ends the wait at the next poll. `linesAfter` more lines of the
+// answer are awaited after this one.
+bool WaitForLine(SerialLink& link, int& pollCounter, const std::stop_token& stop, int linesAfter) {
   do {
-    ++pollCounter;
-    link.PollLine();
+    pollCounter += link.PollLines(kPollBudget - pollCounter, linesAfter);
   } while (!link.LineReady() && pollCounter < kPollBudget && !stop.stop_requested());
   return link.LineReady();
 }
@@ -39,34 +55,44 @@ std::timed_mutex& CommandInFlight() {
 ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Progress& progress,
                              std::stop_token stop) {
   ReadResult result;
+  result.values = registers.receive;
+  if (NotSent(link.BeginSequence('L', stop), result)) return result;
   int pollCounter = 0;
-  if (!link.SendCommand('L')) {
-    result.sendFailed = true;
-    return result;
-  }
 
-  // The first line is a banner.
-  WaitForLine(link, pollCounter, stop);
+  // The first line is a banner. While every line comes, each is where the
+  // answer's layout puts it; once one does not, a later line may be the
+  // late one, so an answer that is not complete places none after it.
+  bool inOrder = WaitForLine(link, pollCounter, stop, kRegisterCount + 1);
   link.ClearLineReady();
 
   pollCounter = 0;
-  std::optional<std::uint8_t> parameterSet;
-  if (WaitForLine(link, pollCounter, stop)) {
+  if (WaitForLine(link, pollCounter, stop, kRegisterCount)) {
     // A shorter line has no byte 24 of its own: the buffer there holds a
     // stale byte of some earlier line.
     std::string line = link.LastLine();
-    if (line.size() > 24 && line[24] >= '0' && line[24] <= '9') parameterSet = static_cast<std::uint8_t>(line[24] - '0');
+    if (line.size() > 24 && line[24] >= '0' && line[24] <= '9')
+      result.parameterSet = static_cast<std::uint8_t>(line[24] - '0');
+  } else {
+    inOrder = false;
   }
   link.ClearLineReady();
 
-  // All 27 register lines share one budget.
+  // All 27 register lines share one budget. The k-th register line is
+  // register k, as long as none is missing before it.
   pollCounter = 0;
   RegisterTable receive = registers.receive;
   bool gap = false;
-  for (int n = 1; n <= kRegisterCount && !stop.stop_requested(); ++n) {
+  int n = 1;
+  for (; n <= kRegisterCount && !stop.stop_requested(); ++n) {
+    const bool came = WaitForLine(link, pollCounter, stop, kRegisterCount - n);
     std::optional<int> value;
-    if (WaitForLine(link, pollCounter, stop)) value = ParseRegisterLine(link.LastLine());
+    if (came) value = ParseRegisterLine(link.LastLine());
     link.ClearLineReady();
+    inOrder = inOrder && came;
+    if (value && inOrder) {
+      result.values.Set(n, *value);
+      result.received.set(static_cast<std::size_t>(n));
+    }
     if (value && !gap) {
       receive.Set(n, *value);
       ++result.registersReceived;
@@ -78,18 +104,22 @@ ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Pro
 
   link.ClearLineReady();
   result.cancelled = stop.stop_requested();
+  link.EndSequence(inOrder && n > kRegisterCount && !result.cancelled ? AnswerEnd::kWhole : AnswerEnd::kCut);
   result.complete = !gap && !result.cancelled;
   if (result.complete) {
+    // Every register line parsed, however late the two lines before them.
+    result.values = receive;
+    result.received = AllRegisters();
     registers.receive = receive;
     CopyBulk(registers.receive, registers.working);
-    if (parameterSet) registers.parameterSet = *parameterSet;
+    if (result.parameterSet) registers.parameterSet = *result.parameterSet;
   }
   return result;
 }
 
-std::vector<int> RegistersOutOfRange(const RegisterTable& table) {
+std::vector<int> RegistersOutOfRange(const RegisterTable& table, const RegisterMask& chosen) {
   std::vector<int> out;
-  for (int n = 1; n <= kRegisterCount; ++n) {
+  for (int n : NumbersIn(chosen)) {
     int value = table.Get(n);
     if (value < kLowestWritable || value > kHighestWritable) out.push_back(n);
   }
@@ -105,10 +135,15 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
                                const Progress& progress, std::stop_token stop) {
   Clock& clock = link.Waits();
   WriteResult result;
-  result.outOfRange = RegistersOutOfRange(registers.working);
+  const RegisterMask chosen = which & AllRegisters();
+  result.outOfRange = RegistersOutOfRange(registers.working, chosen);
   if (!result.outOfRange.empty()) return result;
+  if (chosen.none()) {
+    result.nothingToSend = result.complete = true;
+    return result;
+  }
 
-  auto digit = [](int value) { return static_cast<std::uint8_t>('0' + value); };
+  auto digit = [](int value) { return static_cast<char>('0' + value); };
   // Any answer is dropped. The pauses around the poll pace the board, so
   // the poll itself does not wait for a byte.
   auto dropAnswer = [&link] {
@@ -116,7 +151,8 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
     link.ClearLineReady();
   };
 
-  for (int n : NumbersIn(which)) {
+  bool first = true;
+  for (int n : NumbersIn(chosen)) {
     // Between registers is the one safe place to stop: the board never
     // gets half a command.
     if (stop.stop_requested()) {
@@ -126,18 +162,23 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
     int value = registers.working.Get(n);
     int magnitude = value < 0 ? -value : value;
 
+    // The first "M" waits for a quiet line, before any byte goes; the
+    // board's answers to the others are dropped as they come.
+    if (first && NotSent(link.AwaitQuietLine(stop), result)) break;
+    first = false;
     {
       // A program that ends on a signal waits for this register's last
       // byte before it goes.
       std::lock_guard whole(CommandInFlight());
-      if (!link.SendCommand('M')) break;
+      if (!link.SendByte('M')) break;
       clock.Sleep(15ms);
       dropAnswer();
       clock.Sleep(5ms);
-      if (!link.SendByte(digit(n / 10)) || !link.SendByte(digit(n % 10))) break;
+      const char number[] = {digit(n / 10), digit(n % 10)};
+      if (!link.SendBytes({number, 2})) break;
       clock.Sleep(10ms);
-      if (value < 0 && !link.SendByte('-')) break;
-      if (!link.SendByte(digit(magnitude / 10)) || !link.SendByte(digit(magnitude % 10))) break;
+      const char valueText[] = {'-', digit(magnitude / 10), digit(magnitude % 10)};
+      if (!link.SendBytes(value < 0 ? std::string_view(valueText, 3) : std::string_view(valueText + 1, 2))) break;
     }
     registers.sent.Set(n, value);
     ++result.registersWritten;
@@ -147,28 +188,31 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
     dropAnswer();
   }
 
-  result.complete = result.written == which;
-  result.sendFailed = !result.complete && !result.cancelled;
-  if (result.complete && which == AllRegisters()) CopyBulk(registers.working, registers.sent);
+  result.complete = result.written == chosen;
+  result.sendFailed = !result.complete && !result.cancelled && !result.refused;
+  if (result.complete && chosen == AllRegisters()) CopyBulk(registers.working, registers.sent);
   link.ClearLineReady();
+  link.EndSequence(AnswerEnd::kWhole);
   return result;
 }
 
 FirmwareInfo QueryFirmwareInfo(SerialLink& link, std::stop_token stop) {
   FirmwareInfo info;
+  if (NotSent(link.BeginSequence('S', stop), info)) return info;
   int pollCounter = 0;
-  if (!link.SendCommand('S')) {
-    info.sendFailed = true;
-    return info;
-  }
 
-  WaitForLine(link, pollCounter, stop);
+  const int slots = static_cast<int>(info.lines.size());
+  bool whole = WaitForLine(link, pollCounter, stop, slots);
   link.ClearLineReady();
 
   pollCounter = 0;
-  for (auto& line : info.lines) {
+  for (int slot = 0; slot < slots; ++slot) {
+    std::string& line = info.lines[static_cast<std::size_t>(slot)];
     if (stop.stop_requested()) break;
-    if (!WaitForLine(link, pollCounter, stop)) continue;
+    if (!WaitForLine(link, pollCounter, stop, slots - 1 - slot)) {
+      whole = false;
+      continue;
+    }
     line = link.LastLine();
     link.ClearLineReady();
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -177,6 +221,7 @@ FirmwareInfo QueryFirmwareInfo(SerialLink& link, std::stop_token stop) {
   }
   link.ClearLineReady();
   info.cancelled = stop.stop_requested();
+  link.EndSequence(whole && info.linesReceived == slots ? AnswerEnd::kWhole : AnswerEnd::kCut);
   return info;
 }
 

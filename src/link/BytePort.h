@@ -31,13 +31,12 @@ class BytePort {
   // Copies what has arrived into `into`, as much as fits; never waits.
   // Returns how many bytes it copied: 0 when nothing is there.
   virtual std::size_t Read(std::span<std::uint8_t> into) = 0;
-  // Writes one byte, waiting at most `timeout` for the line to take it.
-  virtual std::error_code WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout) = 0;
+  // Writes the bytes in order, waiting at most `timeout` in all for the
+  // line to take them; after a failure the rest are not written.
+  virtual std::error_code Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) = 0;
   // Waits until input has arrived or the deadline passes, on the clock
   // the port was made with; true when input is there.
   virtual bool WaitReadable(Clock::TimePoint deadline) = 0;
-  // Drops what has arrived and was not read yet.
-  virtual void DiscardInput() = 0;
 };
 
 }  // namespace vodaraded

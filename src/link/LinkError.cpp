@@ -15,6 +15,7 @@ class Category final : public std::error_category {
       case LinkError::kNoPortChosen: return "no serial port chosen";
       case LinkError::kPortNotOpen: return "the port is not open";
       case LinkError::kLineStalled: return "the line took no byte for a second";
+      case LinkError::kBoardKeepsSending: return "the board keeps sending";
     }
     return "link error " + std::to_string(value);
   }

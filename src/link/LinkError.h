@@ -11,6 +11,7 @@ enum class LinkError {
   kNoPortChosen,
   kPortNotOpen,
   kLineStalled,  // the line took no byte within the write time-out
+  kBoardKeepsSending,  // the line never fell quiet for a command
 };
 
 const std::error_category& LinkCategory();

@@ -93,15 +93,19 @@ void TermiosPort::Close() {
   restoreSettings_ = false;
 }
 
-std::error_code TermiosPort::WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout) {
+std::error_code TermiosPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
   if (fd_ < 0) return LinkError::kPortNotOpen;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    ssize_t written = ::write(fd_, &byte, 1);
-    if (written == 1) return {};
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
+      continue;
+    }
     if (written < 0 && errno != EAGAIN && errno != EINTR) return SystemError(errno);
     if (std::chrono::steady_clock::now() >= deadline || !WaitFor(fd_, POLLOUT, deadline)) return LinkError::kLineStalled;
   }
+  return {};
 }
 
 std::size_t TermiosPort::Read(std::span<std::uint8_t> into) {
@@ -114,9 +118,5 @@ std::size_t TermiosPort::Read(std::span<std::uint8_t> into) {
 }
 
 bool TermiosPort::WaitReadable(Clock::TimePoint deadline) { return fd_ >= 0 && WaitFor(fd_, POLLIN, deadline); }
-
-void TermiosPort::DiscardInput() {
-  if (fd_ >= 0) (void)tcflush(fd_, TCIFLUSH);
-}
 
 }  // namespace vodaraded

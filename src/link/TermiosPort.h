@@ -21,10 +21,9 @@ class TermiosPort final : public BytePort {
   bool IsOpen() const override { return fd_ >= 0; }
 
   std::size_t Read(std::span<std::uint8_t> into) override;
-  std::error_code WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout) override;
+  std::error_code Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
   // The deadline is in steady-clock time, which SystemClock keeps.
   bool WaitReadable(Clock::TimePoint deadline) override;
-  void DiscardInput() override;
 
  private:
   int fd_ = -1;

@@ -67,6 +67,7 @@ QString Messages::Reason(std::error_code error) {
       case LinkError::kNoPortChosen: return tr("no serial port chosen");
       case LinkError::kPortNotOpen: return tr("the port is not open");
       case LinkError::kLineStalled: return tr("the line took no byte for a second");
+      case LinkError::kBoardKeepsSending: return tr("the board keeps sending");
     }
   } else if (error.category() == FileCategory()) {
     switch (static_cast<FileError>(error.value())) {

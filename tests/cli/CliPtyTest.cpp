@@ -141,6 +141,22 @@ TEST_F(CliPtyTest, ReadToFileAndStdout) {
   EXPECT_EQ(HistoryStore(dir / "data" / "vodaraded").Count().count, 2u);
 }
 
+// A read that gives up on a slow board leaves the rest of its answer
+// coming; the next run's firmware query waits it out and shows the
+// firmware's lines, not the last register lines.
+TEST_F(CliPtyTest, AnAnswerLeftComingIsNotTakenForTheNextRunsAnswer) {
+  SimulatedBoard::Behaviour slow;
+  slow.mode = SimulatedBoard::Mode::kSlow;
+  board.SetBehaviour(slow);
+  auto run = RunCli({"--port", board.DevicePath(), "read"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  run = RunCli({"--port", board.DevicePath(), "info"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "Quadrocopter flight control\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "ready\n")) << run.out;
+  EXPECT_FALSE(Has(run.out, "Register")) << run.out;
+}
+
 // vodaraded-board, told to ignore two registers, as a board of one's own;
 // the one write on a real line.
 TEST_F(CliPtyTest, TheBoardProgramIgnoresTheRegistersItIsTold) {

@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!answer.Link().LineReady());
   Check(info.linesReceived >= 0 && static_cast<std::size_t>(info.linesReceived) <= info.lines.size());
   Check(info.linesReceived <= std::count(answer.Bytes().begin(), answer.Bytes().end(), '\n'));
-  // One phase of one budget, a second with one more poll for each line
-  // after the first; no poll waits longer than one character.
-  Check(answer.Elapsed() <= (2 * kPollBudget + static_cast<int>(info.lines.size()) - 1) * SerialLink::kPollWait);
+  // The quiet line before "S", one phase of one budget, a second with one
+  // more poll for each line after the first; no poll waits longer than one
+  // character.
+  Check(answer.Elapsed() <=
+        SerialLink::kQuietLine + (2 * kPollBudget + static_cast<int>(info.lines.size()) - 1) * SerialLink::kPollWait);
 
   int filled = 0;
   for (const std::string& line : info.lines) {

@@ -52,14 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < progress.size(); ++i) Check(progress[i] == static_cast<int>(i) + 1);
   // Each register took a line of its own.
   Check(result.registersReceived <= std::count(answer.Bytes().begin(), answer.Bytes().end(), '\n'));
-  // Two phases of one budget each, a third with one more poll for each
-  // register after the first; no poll waits longer than one character.
-  Check(answer.Elapsed() <= (3 * kPollBudget + kRegisterCount - 1) * SerialLink::kPollWait);
+  // The quiet line before "L", two phases of one budget each, a third with
+  // one more poll for each register after the first; no poll waits longer
+  // than one character.
+  Check(answer.Elapsed() <= SerialLink::kQuietLine + (3 * kPollBudget + kRegisterCount - 1) * SerialLink::kPollWait);
+  // What did not come keeps the value from before.
+  Check(!result.received.test(0));
+  Check(static_cast<int>(result.received.count()) <= std::count(answer.Bytes().begin(), answer.Bytes().end(), '\n'));
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    if (slot > kRegisterCount || !result.received.test(static_cast<std::size_t>(slot)))
+      Check(result.values.Get(slot) == before.receive.Get(slot));
 
   if (!result.complete) {
     Check(Same(registers, before));
     return 0;
   }
+  Check(result.received == AllRegisters() && result.values == registers.receive);
   Check(registers.sent == before.sent);
   Check(SameSlots(registers.working, registers.receive, 0, kBulkCopySlots - 1));
   Check(SameSlots(registers.working, before.working, kBulkCopySlots, kSlotCount - 1));

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "VirtualTime.h"
 #include "link/BoardCommands.h"
+#include "link/LinkError.h"
 
 namespace vodaraded {
 namespace {
@@ -30,8 +31,35 @@ std::string Answer(const std::string& second, const std::function<std::string(in
   return text;
 }
 
+// The bytes and pauses a write of these registers puts on the line, a pause
+// of 15 ms as "|15|".
+std::string PacedStream(const RegisterTable& table, const std::vector<int>& numbers) {
+  std::string expected;
+  for (int n : numbers) {
+    int v = table.Get(n);
+    char text[40];
+    std::snprintf(text, sizeof text, "M|15||5|%02d|10|%s%02d|10|", n, v < 0 ? "-" : "", v < 0 ? -v : v);
+    expected += text;
+  }
+  return expected;
+}
+
+std::vector<int> Registers(int first, int last, int without = 0) {
+  std::vector<int> numbers;
+  for (int n = first; n <= last; ++n)
+    if (n != without) numbers.push_back(n);
+  return numbers;
+}
+
 std::string PlainLine(int n, int value) { return "Register " + std::to_string(n) + " = " + std::to_string(value); }
 const std::string kSecond = "active parameter set :  3";  // digit at offset 24
+
+// Every byte the board gets and every pause, "|15|" for 15 ms, in the order
+// they happen, into `stream`.
+void RecordStream(VirtualBoard& board, std::string& stream) {
+  board.clock.onSleep = [&stream](std::chrono::microseconds d) { stream += "|" + std::to_string(d.count() / 1000) + "|"; };
+  board.port.onWrite = [&stream](std::uint8_t byte) { stream += static_cast<char>(byte); };
+}
 
 // A board in virtual time, and the link and tables a sequence works on.
 class BoardFixture : public ::testing::Test {
@@ -67,9 +95,13 @@ TEST_F(BoardFixture, ReadTakesAllRegistersAndTheParameterSetAtTheLinesPace) {
   for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(values[n]));
   board.model.SetParameterSet(3);
 
+  int reads = 0;
+  board.port.onRead = [&reads] { ++reads; };
   auto result = ReadConfiguration(link, registers);
   EXPECT_TRUE(result.complete);
   EXPECT_EQ(result.registersReceived, 27);
+  EXPECT_EQ(result.received, AllRegisters());
+  EXPECT_EQ(result.values, registers.receive);
   for (int n = 1; n <= kRegisterCount; ++n) {
     EXPECT_EQ(registers.working.Get(n), values[n]) << n;
     EXPECT_EQ(registers.receive.Get(n), values[n]) << n;
@@ -79,22 +111,34 @@ TEST_F(BoardFixture, ReadTakesAllRegistersAndTheParameterSetAtTheLinesPace) {
   EXPECT_EQ(registers.sent, before.sent);
   EXPECT_FALSE(link.LineReady());
   EXPECT_TRUE(errors.messages.empty());
-  // The read ends with the answer's last byte, within a poll's wait.
+  // The port has just opened, so "L" waits for the quiet line first; the
+  // read ends with the answer's last byte, within a character time.
   double wire = static_cast<double>(board.model.ConfigurationAnswer().size()) * 10.0 / 38400.0 + 0.002;
-  EXPECT_GE(Seconds(), wire);
-  EXPECT_LE(Seconds(), wire + 0.001);
+  double quiet = std::chrono::duration<double>(SerialLink::kQuietLine).count();
+  EXPECT_GE(Seconds(), quiet + wire);
+  EXPECT_LE(Seconds(), quiet + wire + 260e-6);
+  // The link wakes for a few lines at a time, not for every byte.
+  EXPECT_LT(reads, 20);
 }
 
-// Each fault leaves the tables and the parameter set exactly as they were.
-TEST_F(BoardFixture, FaultyReadsChangeNothing) {
+// Each fault leaves the tables and the parameter set exactly as they were;
+// the result holds the registers that came, each where the answer put it.
+// A line that does not parse leaves a gap the later lines stand behind; a
+// line that does not come leaves none of the later ones placed.
+TEST_F(BoardFixture, FaultyReadsChangeNothingAndSayWhatCame) {
   struct Case {
     Mode mode;
     int lines;
-    int received;
+    int beforeTheGap;
+    std::vector<int> received;
   };
   const Case cases[] = {
-      {Mode::kSilent, 0, 0},       {Mode::kCutAfterLines, 12, 10}, {Mode::kMalformedLine, 6, 5},
-      {Mode::kOverLongLine, 1, 0}, {Mode::kHangUp, 20, 18},        {Mode::kSlow, 0, 15},
+      {Mode::kSilent, 0, 0, {}},
+      {Mode::kCutAfterLines, 12, 10, Registers(1, 10)},
+      {Mode::kMalformedLine, 6, 5, Registers(1, 27, 6)},
+      {Mode::kOverLongLine, 1, 0, Registers(2, 27)},
+      {Mode::kHangUp, 20, 18, Registers(1, 18)},
+      {Mode::kSlow, 0, 15, Registers(1, 15)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -102,12 +146,18 @@ TEST_F(BoardFixture, FaultyReadsChangeNothing) {
     behaviour.mode = c.mode;
     behaviour.lines = c.lines;
     VirtualBoard faulty(behaviour);
+    auto values = BoardValues();
+    for (int n = 1; n <= kRegisterCount; ++n) faulty.model.SetRegister(n, static_cast<std::int8_t>(values[n]));
     faulty.model.SetParameterSet(7);
     SerialLink faultyLink(errors, faulty.port, faulty.clock);
     ASSERT_TRUE(faultyLink.OpenPort("/dev/ttyVIRTUAL"));
     auto result = ReadConfiguration(faultyLink, registers);
     EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.registersReceived, c.received);
+    EXPECT_EQ(result.registersReceived, c.beforeTheGap);
+    EXPECT_EQ(NumbersIn(result.received), c.received);
+    for (int n = 1; n <= kRegisterCount; ++n)
+      EXPECT_EQ(result.values.Get(n), result.received.test(static_cast<std::size_t>(n)) ? values[n] : before.receive.Get(n)) << n;
+    EXPECT_EQ(result.parameterSet, c.mode == Mode::kSilent ? std::nullopt : std::optional<std::uint8_t>(7));
     ExpectUnchanged();
     EXPECT_FALSE(faultyLink.LineReady());
   }
@@ -115,13 +165,13 @@ TEST_F(BoardFixture, FaultyReadsChangeNothing) {
 }
 
 // With no answer at all, each of the three phases spends its 4000 polls,
-// one character time apart: about 3.1 s.
+// one character time apart: about 3.1 s after the quiet line's wait.
 TEST_F(BoardFixture, ASilentBoardIsGivenUpAfterThreeBudgets) {
   BoardBehaviour silent;
   silent.mode = Mode::kSilent;
   board.model.SetBehaviour(silent);
   EXPECT_FALSE(ReadConfiguration(link, registers).complete);
-  const double budgets = 3 * kPollBudget * 260e-6;
+  const double budgets = 3 * kPollBudget * 260e-6 + std::chrono::duration<double>(SerialLink::kQuietLine).count();
   EXPECT_GE(Seconds(), budgets);
   EXPECT_LE(Seconds(), budgets + 27 * 260e-6);
   auto info = QueryFirmwareInfo(link);
@@ -202,12 +252,161 @@ TEST_F(BoardFixture, InputWaitingBeforeACommandIsDropped) {
   EXPECT_EQ(info.lines[5], "six");
 }
 
+// Right after an answer a command waits for the quiet line, counted from
+// the last byte; on a line that has long been quiet it goes at once.
+TEST_F(BoardFixture, TheQuietLineCostsOnlyItsOwnWait) {
+  std::vector<Clock::TimePoint> commands;
+  board.port.onWrite = [this, &commands, answer = board.port.onWrite](std::uint8_t byte) {
+    commands.push_back(board.clock.Now());
+    answer(byte);
+  };
+  ASSERT_TRUE(ReadConfiguration(link, registers).complete);
+  const auto answered = board.clock.Now();
+  ASSERT_TRUE(ReadConfiguration(link, registers).complete);
+  EXPECT_EQ(commands.at(1) - answered, SerialLink::kQuietLine);
+
+  board.clock.AdvanceTo(board.clock.Now() + std::chrono::milliseconds(50));
+  const auto idle = board.clock.Now();
+  EXPECT_EQ(QueryFirmwareInfo(link).linesReceived, 6);
+  EXPECT_EQ(commands.at(2), idle);
+}
+
+// Schedules `text` to arrive a line at a time, at the line's rate with
+// `pause` after each line, from `delay` on; returns when its last byte is in.
+Clock::TimePoint ArriveInBursts(VirtualBoard& board, const std::string& text, std::chrono::nanoseconds delay,
+                                std::chrono::nanoseconds pause) {
+  const auto byteTime = BoardBehaviour{}.byteTime;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+    board.port.Arrive(text.substr(start, end - start), delay, byteTime);
+    delay += static_cast<long>(end - start) * byteTime + pause;
+    start = end;
+  }
+  return board.clock.Now() + delay - pause;
+}
+
+// An answer that is still coming when the next sequence starts, in bursts
+// whose pauses are longer than the quiet line, is waited out, whether this
+// link cut it short or another program did: the firmware query shows the
+// firmware's lines, not the old answer's.
+TEST_F(BoardFixture, AnOldAnswerStillComingIsWaitedOut) {
+  constexpr auto kPause = std::chrono::milliseconds(6);
+  static_assert(kPause > SerialLink::kQuietLine && kPause < SerialLink::kTalkingQuiet);
+  const auto firmware = [](VirtualBoard& on) {
+    std::array<std::string, 6> lines{};
+    auto answer = on.model.FirmwareAnswer();
+    std::size_t at = answer.find('\n') + 1;
+    for (auto& line : lines) {
+      std::size_t end = answer.find('\n', at);
+      line = answer.substr(at, end - at - 1);
+      at = end + 1;
+    }
+    return lines;
+  };
+  // The board answers "L" in bursts and "S" at once; the time it got "S".
+  Clock::TimePoint tailEnd{}, asked{};
+  const auto answering = [&](VirtualBoard& on) {
+    on.port.onWrite = [&on, &tailEnd, &asked, kPause](std::uint8_t byte) {
+      if (byte == 'L') tailEnd = ArriveInBursts(on, on.model.ConfigurationAnswer(), std::chrono::milliseconds(2), kPause);
+      if (byte != 'S') return;
+      asked = on.clock.Now();
+      on.port.Arrive(on.model.FirmwareAnswer(), std::chrono::milliseconds(2), BoardBehaviour{}.byteTime);
+    };
+  };
+
+  {
+    SCOPED_TRACE("a read of this link, stopped half way");
+    answering(board);
+    std::stop_source stop;
+    auto read = ReadConfiguration(link, registers, [&stop](int done) {
+      if (done == 3) stop.request_stop();
+    }, stop.get_token());
+    ASSERT_TRUE(read.cancelled);
+    ASSERT_LT(board.clock.Now(), tailEnd);
+    auto info = QueryFirmwareInfo(link);
+    EXPECT_EQ(info.lines, firmware(board));
+    EXPECT_GE(asked - tailEnd, SerialLink::kTalkingQuiet);
+  }
+  {
+    SCOPED_TRACE("a port opened while another program's answer comes");
+    VirtualBoard other;
+    answering(other);
+    tailEnd = ArriveInBursts(other, other.model.ConfigurationAnswer(), {}, kPause);
+    other.clock.AdvanceTo(other.clock.Now() + std::chrono::milliseconds(40));
+    SerialLink otherLink(errors, other.port, other.clock);
+    ASSERT_TRUE(otherLink.OpenPort("/dev/ttyVIRTUAL"));
+    auto info = QueryFirmwareInfo(otherLink);
+    EXPECT_EQ(info.lines, firmware(other));
+    EXPECT_GE(asked - tailEnd, SerialLink::kTalkingQuiet);
+  }
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// A line that never falls quiet refuses every sequence after a second: it
+// sends nothing, changes nothing and shows nothing; the result says why. A
+// stop request ends the wait sooner.
+TEST_F(BoardFixture, ABoardThatKeepsSendingRefusesEverySequence) {
+  struct Outcome {
+    std::error_code refused;
+    bool cancelled, sendFailed;
+  };
+  using Run = std::function<Outcome(SerialLink&, RegisterSet&, std::stop_token)>;
+  const std::pair<const char*, Run> sequences[] = {
+      {"read", [](SerialLink& on, RegisterSet& set, std::stop_token stop) {
+         auto r = ReadConfiguration(on, set, {}, stop);
+         return Outcome{r.refused, r.cancelled, r.sendFailed};
+       }},
+      {"write", [](SerialLink& on, RegisterSet& set, std::stop_token stop) {
+         auto r = WriteConfiguration(on, set, {}, stop);
+         EXPECT_EQ(r.registersWritten, 0);
+         return Outcome{r.refused, r.cancelled, r.sendFailed};
+       }},
+      {"firmware query", [](SerialLink& on, RegisterSet&, std::stop_token stop) {
+         auto r = QueryFirmwareInfo(on, stop);
+         return Outcome{r.refused, r.cancelled, r.sendFailed};
+       }},
+  };
+  std::string chatter;
+  for (int i = 0; i < 1000; ++i) chatter += "status " + std::to_string(i) + "\r\n";  // 3 s at the line's rate
+  for (bool stopped : {false, true}) {
+    for (const auto& [name, run] : sequences) {
+      SCOPED_TRACE(std::string(name) + (stopped ? ", stopped" : ""));
+      VirtualBoard chatty;
+      SerialLink chattyLink(errors, chatty.port, chatty.clock);
+      ASSERT_TRUE(chattyLink.OpenPort("/dev/ttyVIRTUAL"));
+      chatty.port.Arrive(chatter, {}, BoardBehaviour{}.byteTime);
+      std::stop_source stop;
+      if (stopped) {
+        chatty.port.onRead = [&] {
+          if (chatty.clock.Elapsed() >= std::chrono::milliseconds(100)) stop.request_stop();
+        };
+      }
+      const Outcome outcome = run(chattyLink, registers, stop.get_token());
+      EXPECT_EQ(outcome.refused, stopped ? std::error_code() : std::error_code(LinkError::kBoardKeepsSending));
+      EXPECT_EQ(outcome.cancelled, stopped);
+      EXPECT_FALSE(outcome.sendFailed);
+      EXPECT_EQ(chatty.port.Written(), "");
+      const auto waited = chatty.clock.Elapsed();
+      if (stopped) {
+        EXPECT_LT(waited, std::chrono::milliseconds(150));
+      } else {
+        EXPECT_GE(waited, SerialLink::kMostQuietWait);
+        EXPECT_LT(waited, SerialLink::kMostQuietWait + std::chrono::milliseconds(5));
+      }
+      ExpectUnchanged();
+    }
+  }
+  EXPECT_TRUE(errors.messages.empty());
+}
+
 TEST_F(BoardFixture, ACommandThatCannotBeSentEndsAtOnce) {
   board.port.FailWritesAfter(0, std::error_code(EIO, std::system_category()));
   auto result = ReadConfiguration(link, registers);
   EXPECT_TRUE(result.sendFailed);
+  EXPECT_FALSE(result.refused);
   EXPECT_FALSE(result.complete);
-  EXPECT_EQ(board.clock.Elapsed(), std::chrono::nanoseconds(0));
+  // Only the quiet line's wait of a port just opened went before it.
+  EXPECT_EQ(board.clock.Elapsed(), SerialLink::kQuietLine);
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0], (LinkFailure{LinkMessage::kSendFailed, "/dev/ttyVIRTUAL", std::error_code(EIO, std::system_category())}));
   ExpectUnchanged();
@@ -220,30 +419,21 @@ TEST_F(BoardFixture, WriteSendsTheExactStreamWithItsWaits) {
   registers.working.Set(10, 0);
   registers.working.Set(7, -5);
   registers.working.Set(23, 40);
-  // Every byte and every wait, in the order they happen.
   std::string stream;
-  board.clock.onSleep = [&stream](std::chrono::microseconds d) { stream += "|" + std::to_string(d.count() / 1000) + "|"; };
-  board.port.onWrite = [&stream](std::uint8_t byte) { stream += static_cast<char>(byte); };
-
+  RecordStream(board, stream);
   auto result = WriteConfiguration(link, registers);
   EXPECT_TRUE(result.complete);
   EXPECT_EQ(result.registersWritten, 27);
+  EXPECT_EQ(result.written, AllRegisters());
   EXPECT_EQ(registers.sent, registers.working);
   EXPECT_FALSE(link.LineReady());
 
-  std::string expected;
-  for (int n = 1; n <= kRegisterCount; ++n) {
-    int v = registers.working.Get(n);
-    char text[40];
-    std::snprintf(text, sizeof text, "M|15||5|%02d|10|%s%02d|10|", n, v < 0 ? "-" : "", v < 0 ? -v : v);
-    expected += text;
-  }
-  EXPECT_EQ(stream, expected);
+  EXPECT_EQ(stream, PacedStream(registers.working, Registers(1, kRegisterCount)));
   for (const char* part : {"M|15||5|07|10|-05|10|", "M|15||5|10|10|00|10|", "M|15||5|23|10|40|10|", "M|15||5|27|10|-16|10|"})
     EXPECT_NE(stream.find(part), std::string::npos) << part;
-  // The pacing floor, 40 ms a register, and nothing more: the two polls do
-  // not wait on a silent line.
-  EXPECT_EQ(board.clock.Elapsed(), std::chrono::milliseconds(1080));
+  // The quiet line before the first "M", then the pacing floor, 40 ms a
+  // register, and nothing more: the two polls do not wait on a silent line.
+  EXPECT_EQ(board.clock.Elapsed(), SerialLink::kQuietLine + std::chrono::milliseconds(1080));
 }
 
 TEST_F(BoardFixture, WrittenValuesReachTheBoard) {
@@ -266,6 +456,45 @@ TEST_F(BoardFixture, WriteRefusesValuesWithoutATwoDigitForm) {
   EXPECT_EQ(board.port.Written(), "");
   EXPECT_TRUE(board.clock.waits.empty());
   ExpectUnchanged();
+
+  // Only the registers to be sent need a wire form.
+  EXPECT_EQ(WriteConfiguration(link, registers, MaskOf({3, 6})).outOfRange, std::vector<int>{3});
+  EXPECT_TRUE(WriteConfiguration(link, registers, MaskOf({5, 6})).complete);
+  EXPECT_EQ(board.port.Written(), "M0599M06-99");
+}
+
+// A write of some registers sends "M" for those alone, in ascending order,
+// each with the bytes and pauses of a whole write; the sent table takes just
+// those. A write of none sends nothing and waits for nothing.
+TEST_F(BoardFixture, WriteSendsOnlyTheChosenRegisters) {
+  auto values = BoardValues();
+  for (int n = 1; n <= kRegisterCount; ++n) registers.working.Set(n, values[n]);
+  before = registers;
+  for (const auto& numbers : {std::vector<int>{12, 3, 7}, std::vector<int>{27}, std::vector<int>{}}) {
+    SCOPED_TRACE(::testing::PrintToString(numbers));
+    registers = before;
+    VirtualBoard fresh;
+    SerialLink freshLink(errors, fresh.port, fresh.clock);
+    ASSERT_TRUE(freshLink.OpenPort("/dev/ttyVIRTUAL"));
+    std::string stream;
+    RecordStream(fresh, stream);
+    const RegisterMask chosen = MaskOf(numbers);
+    std::vector<int> progress;
+    auto result = WriteConfiguration(freshLink, registers, chosen, [&progress](int done) { progress.push_back(done); });
+    EXPECT_TRUE(result.complete);
+    EXPECT_FALSE(result.sendFailed);
+    EXPECT_EQ(result.nothingToSend, numbers.empty());
+    EXPECT_EQ(result.written, chosen);
+    EXPECT_EQ(result.registersWritten, static_cast<int>(numbers.size()));
+    EXPECT_EQ(progress.size(), numbers.size());
+    EXPECT_EQ(stream, PacedStream(registers.working, NumbersIn(chosen)));
+    EXPECT_EQ(fresh.clock.Elapsed(), numbers.empty() ? std::chrono::nanoseconds(0)
+                                                     : SerialLink::kQuietLine + numbers.size() * std::chrono::milliseconds(40));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      const bool sent = slot >= 1 && slot <= kRegisterCount && chosen.test(static_cast<std::size_t>(slot));
+      EXPECT_EQ(registers.sent.Get(slot), sent ? registers.working.Get(slot) : before.sent.Get(slot)) << slot;
+    }
+  }
 }
 
 TEST_F(BoardFixture, WriteStopsAtTheFirstFailedByteAndKeepsUnsentValues) {

@@ -58,6 +58,20 @@ TEST_F(PtyEndToEnd, LeftoversOnTheLineAreNotTakenForTheNextAnswer) {
   EXPECT_EQ(registers.working.Get(1), 33);
 }
 
+// A read that gives up on a slow board leaves the rest of its answer on
+// its way; the firmware query after it waits that out on the real line too.
+TEST_F(PtyEndToEnd, AnAnswerLeftComingIsNotTakenForTheNextAnswer) {
+  BoardBehaviour slow;
+  slow.mode = BoardMode::kSlow;
+  board.SetBehaviour(slow);
+  ASSERT_FALSE(ReadConfiguration(link, registers).complete);
+  auto info = QueryFirmwareInfo(link);
+  EXPECT_FALSE(info.refused);
+  EXPECT_EQ(info.linesReceived, 6);
+  EXPECT_EQ(info.lines[0], "Quadrocopter flight control");
+  EXPECT_EQ(info.lines[5], "ready");
+}
+
 TEST_F(PtyEndToEnd, AHangUpFailsTheReadAndKeepsTheTables) {
   BoardBehaviour behaviour;
   behaviour.mode = BoardMode::kHangUp;

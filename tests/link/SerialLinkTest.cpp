@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "VirtualTime.h"
 #include "link/LinkError.h"
+#include "link/BoardCommands.h"
 #include "link/SerialLink.h"
 #include "link/TermiosPort.h"
 
@@ -121,8 +122,10 @@ TEST(SerialLink, PollLineFramesOneLineAtATime) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
-// An empty poll waits one character time for a byte, counted from the
-// previous empty poll, so a budget of polls spans a known silence.
+// An empty poll stands for one character time, counted from the previous
+// empty poll, so a budget of polls spans a known silence. Polls slept
+// through together last as long as they would one by one, and what came
+// meanwhile is read at the end.
 TEST(SerialLink, EmptyPollsKeepOneCharacterTimeApart) {
   test::VirtualClock clock;
   test::ScriptedPort port(clock);
@@ -132,12 +135,19 @@ TEST(SerialLink, EmptyPollsKeepOneCharacterTimeApart) {
   auto start = clock.Now();
   for (int i = 0; i < 1000; ++i) link.PollLine();
   EXPECT_EQ(clock.Now() - start, 1000 * SerialLink::kPollWait);
-  // A byte that comes during the wait ends it at once.
+  const std::pair<int, int> batches[] = {{kPollBudget, 0}, {kPollBudget, 28}, {3, 28}, {1, 28}};
+  for (const auto& [polls, linesAfter] : batches) {
+    start = clock.Now();
+    const int spent = link.PollLines(polls, linesAfter);
+    EXPECT_GE(spent, 1);
+    EXPECT_LE(spent, polls);
+    EXPECT_EQ(clock.Now() - start, spent * SerialLink::kPollWait) << polls << ", " << linesAfter;
+  }
   port.Arrive("x\n", std::chrono::microseconds(100));
   start = clock.Now();
-  link.PollLine();
+  const int spent = link.PollLines(kPollBudget, 28);
   EXPECT_TRUE(link.LineReady());
-  EXPECT_EQ(clock.Now() - start, std::chrono::microseconds(100));
+  EXPECT_EQ(clock.Now() - start, spent * SerialLink::kPollWait);
 
   // A poll told not to wait takes what has come, and no time.
   link.ClearLineReady();

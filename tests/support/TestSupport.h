@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/Clock.h"
@@ -20,13 +21,15 @@ struct RecordingSink final : LinkSink {
 };
 
 // Real time that skips the board's fixed pauses: it records them instead,
-// in milliseconds. For tests on a real line that need not wait them out.
+// in milliseconds. For tests on a real line that need not wait them out;
+// the polls' waits it waits as they come.
 struct RecordingClock final : Clock {
   std::vector<int> waits;
   TimePoint Now() override { return std::chrono::steady_clock::now(); }
   void Sleep(std::chrono::microseconds duration) override {
     waits.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
   }
+  void SleepUntil(TimePoint when) override { std::this_thread::sleep_until(when); }
 };
 
 // A fresh folder, removed with everything in it at the end of the test.

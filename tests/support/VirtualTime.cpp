@@ -51,12 +51,14 @@ std::size_t ScriptedPort::Read(std::span<std::uint8_t> into) {
   return count;
 }
 
-std::error_code ScriptedPort::WriteByte(std::uint8_t byte, std::chrono::milliseconds) {
-  if (!open_) return std::error_code(EBADF, std::system_category());
-  if (clock_.Now() >= hangUpAt_) return std::error_code(EIO, std::system_category());
-  if (written_.size() >= failAfter_) return failWith_;
-  written_ += static_cast<char>(byte);
-  if (onWrite) onWrite(byte);
+std::error_code ScriptedPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds) {
+  for (std::uint8_t byte : bytes) {
+    if (!open_) return std::error_code(EBADF, std::system_category());
+    if (clock_.Now() >= hangUpAt_) return std::error_code(EIO, std::system_category());
+    if (written_.size() >= failAfter_) return failWith_;
+    written_ += static_cast<char>(byte);
+    if (onWrite) onWrite(byte);
+  }
   return {};
 }
 
@@ -68,11 +70,6 @@ bool ScriptedPort::WaitReadable(Clock::TimePoint deadline) {
   }
   clock_.AdvanceTo(deadline);
   return false;
-}
-
-void ScriptedPort::DiscardInput() {
-  ++discards_;
-  while (!incoming_.empty() && incoming_.front().at <= clock_.Now()) incoming_.pop_front();
 }
 
 VirtualBoard::VirtualBoard(BoardBehaviour behaviour) : model(behaviour) {

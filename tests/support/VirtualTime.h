@@ -20,6 +20,8 @@ class VirtualClock final : public Clock {
  public:
   TimePoint Now() override { return now_; }
   void Sleep(std::chrono::microseconds duration) override;
+  // Passes at once too, but is no pause of the board's: not in `waits`.
+  void SleepUntil(TimePoint when) override { AdvanceTo(when); }
   void AdvanceTo(TimePoint when);
   // Virtual time since the clock was made.
   std::chrono::nanoseconds Elapsed() const { return now_ - kStart; }
@@ -57,16 +59,14 @@ class ScriptedPort final : public BytePort {
   std::function<void()> onRead;
 
   std::string Written() const { return written_; }
-  int Discards() const { return discards_; }
   std::size_t Waiting() const { return incoming_.size(); }
 
   OpenResult Open(const std::string& device) override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   std::size_t Read(std::span<std::uint8_t> into) override;
-  std::error_code WriteByte(std::uint8_t byte, std::chrono::milliseconds timeout) override;
+  std::error_code Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
   bool WaitReadable(Clock::TimePoint deadline) override;
-  void DiscardInput() override;
 
  private:
   struct Incoming {
@@ -80,7 +80,6 @@ class ScriptedPort final : public BytePort {
   std::error_code failWith_;
   Clock::TimePoint hangUpAt_ = Clock::TimePoint::max();
   bool open_ = false;
-  int discards_ = 0;
 };
 
 // The simulated board's own answers on a scripted port, paced at the

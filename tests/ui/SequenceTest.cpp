@@ -87,7 +87,7 @@ TEST_F(SequenceTest, CancelledReadChangesNothing) {
   // Half way through the answer, and half way through a silent budget.
   for (const Case& c : {Case{BoardBehaviour{}, false}, Case{silent, true}}) {
     board.model.SetBehaviour(c.behaviour);
-    StartHeld(ids::kReadButton, 300);
+    StartHeld(ids::kReadButton, 4);
     ProgressWindow* progress = Progress();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
@@ -320,7 +320,7 @@ TEST_F(SequenceTest, ClosingDuringAReadAsksAboutTheEditsAsTheyWere) {
   QTest::keyClicks(window.Panel()->Box(1003), "5");
   const RegisterTable edited = registers.working;
   files.next = QString::fromStdString((dir / "kept.ivk").string());
-  StartHeld(ids::kReadButton, 40);
+  StartHeld(ids::kReadButton, 4);
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Save)->click();
