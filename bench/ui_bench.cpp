@@ -31,6 +31,10 @@ struct CheckingSink final : MessageSink {
     std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(detail));
     ++unexpected;
   }
+  bool Offer(const QString& caption, const QString& text, const QString& detail, const QString&) override {
+    Show(caption, text, detail);
+    return false;
+  }
   bool expectNoAnswer = false;
   int unexpected = 0;
 };

@@ -60,14 +60,38 @@ std::optional<FileOutcome> LoadComplete(const std::string& file, CliContext& con
   return loaded;
 }
 
-Json ReadJson(const RegisterSet& registers) {
+Json ReadJson(const RegisterTable& table, const RegisterMask& which, std::optional<int> parameterSet) {
   Json list = Json::array();
-  for (int n = 1; n <= kRegisterCount; ++n) {
+  for (int n : NumbersIn(which)) {
     Json entry = CliOutput::RegisterJson(n);
-    entry["value"] = registers.working.Get(n);
+    entry["value"] = table.Get(n);
     list.push_back(entry);
   }
-  return {{"parameterSet", registers.parameterSet}, {"registers", list}};
+  Json document;
+  if (parameterSet) document["parameterSet"] = *parameterSet;
+  document["registers"] = list;
+  if (which != AllRegisters()) {
+    Json missing = Json::array();
+    for (int n : NumbersIn(AllRegisters() & ~which)) missing.push_back(n);
+    document["missing"] = missing;
+  }
+  return document;
+}
+
+// The registers of a read, whole or as far as it came, to the file, as
+// JSON or as channel-set text on stdout.
+int PrintRead(BoardSession& session, const RegisterTable& table, const RegisterMask& which,
+              std::optional<int> parameterSet, const std::string& file, bool json, CliOutput& out) {
+  const bool toFile = !file.empty() && file != kStandardStream;
+  if (toFile) {
+    if (auto error = which == AllRegisters() ? session.SaveFile(file) : SaveChannelSet(file, table, which).error) {
+      out.Fail(cli::SaveFailureText(VisibleText(file), error));
+      return kExitFailed;
+    }
+  }
+  if (json) return out.PrintJson(ReadJson(table, which, parameterSet)) ? kExitOk : kExitFailed;
+  if (!toFile) return out.Print(FormatChannelSet(table, which)) ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 // One listed port; the one place that says what JSON tells of a port.
@@ -83,25 +107,23 @@ void GiveNote(BoardSession& session, std::int64_t entry, const std::string& note
   if (auto trouble = session.SetNote(entry, note)) out.Fail(cli::HistoryNotKeptText(*trouble));
 }
 
-int RunRead(const Board& board, BoardSession& session, const std::string& file, bool json, const std::string& note,
-            CliOutput& out) {
+int RunRead(const Board& board, BoardSession& session, const std::string& file, bool json, bool partial,
+            const std::string& note, CliOutput& out) {
   ReadOutcome read = session.ReadBoard(false)(board.link, board.stop, {});
   if (!read.Complete()) {
+    // What came, when asked for: loading such a file leaves the others as
+    // they are. Only a whole read is kept in the history.
+    if (partial && read.status == ReadStatus::kIncomplete && read.received.any()) {
+      const int status = PrintRead(session, read.table, read.received, std::nullopt, file, json, out);
+      out.Fail(cli::PartialReadText(read));
+      return status;
+    }
     if (auto text = cli::ReadFailureText(read); !text.empty()) out.Fail(text);
     return kExitFailed;
   }
   session.TakeRead(read);
   const RegisterSet& registers = session.Registers();
-  bool toFile = !file.empty() && file != kStandardStream;
-  int status = kExitOk;
-  if (toFile) {
-    if (auto error = session.SaveFile(file)) {
-      out.Fail(cli::SaveFailureText(VisibleText(file), error));
-      status = kExitFailed;
-    }
-  }
-  if (status == kExitOk && json && !out.PrintJson(ReadJson(registers))) status = kExitFailed;
-  if (status == kExitOk && !json && !toFile && !out.Print(FormatChannelSet(registers.working))) status = kExitFailed;
+  const int status = PrintRead(session, registers.working, AllRegisters(), registers.parameterSet, file, json, out);
   // The answer is out first; keeping it may take a moment.
   if (auto trouble = session.Keep(read)) out.Fail(cli::HistoryNotKeptText(*trouble));
   GiveNote(session, read.keptAs, note, out);
@@ -126,6 +148,10 @@ int RunWrite(const Board& board, BoardSession& session, const FileOutcome& file,
 
 int RunInfo(const Board& board, const BoardSession& session, bool json, CliOutput& out) {
   auto info = session.QueryFirmware()(board.link, board.stop, {});
+  if (info.refused) {
+    out.Fail(cli::RefusedText());
+    return kExitFailed;
+  }
   if (info.cancelled) {
     out.Fail("interrupted");
     return kExitFailed;
@@ -215,6 +241,9 @@ CliCommandLine::CliCommandLine()
 
   read_ = app_.add_subcommand("read", "read the board; channel-set text to FILE or stdout");
   read_->add_option("FILE", readFile_, "channel-set file to save (- or nothing: stdout)");
+  read_->add_flag("--partial", partial_,
+                  "when the board's answer is not whole, keep the registers that came (the others are left out) "
+                  "and succeed, naming the missing ones");
   write_ = app_.add_subcommand("write", "write a channel-set file to the board");
   write_->add_option("FILE", writeFile_,
                      "channel-set file that sets all " + std::to_string(kRegisterCount) + " registers (-: stdin)")
@@ -305,7 +334,7 @@ int CliCommandLine::RunParsed(CliContext& context) {
   if (!connection) return kExitFailed;
   const Board board{connection->Link(), stop};
   int status = kExitUsage;
-  if (read_->parsed()) status = RunRead(board, session, readFile_, json_, note_, out);
+  if (read_->parsed()) status = RunRead(board, session, readFile_, json_, partial_, note_, out);
   if (write_->parsed()) status = RunWrite(board, session, *toWrite, checks_, chosen, note_, out);
   if (info_->parsed()) status = RunInfo(board, session, json_, out);
   for (const auto& notice : session.TakeHistoryNotices()) out.Fail(cli::HistoryNoticeText(notice));

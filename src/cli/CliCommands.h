@@ -41,7 +41,7 @@ class CliCommandLine {
 
   CLI::App app_;
   std::string port_;
-  bool simulate_ = false, json_ = false;
+  bool simulate_ = false, json_ = false, partial_ = false;
   std::string readFile_, writeFile_, diffA_, diffB_, note_;
   WriteChecks checks_;
   CLI::App *read_, *write_, *info_, *diff_, *ports_;

@@ -90,14 +90,39 @@ std::string OutOfRangeText(const std::string& name, const std::vector<int>& regi
                           " in registers " + list + "; nothing was sent");
 }
 
+std::string RegisterRanges(const RegisterMask& registers) {
+  std::string text;
+  const std::vector<int> numbers = NumbersIn(registers);
+  for (std::size_t at = 0; at < numbers.size();) {
+    std::size_t end = at;
+    while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
+    text += (text.empty() ? "" : ", ") + std::to_string(numbers[at]);
+    if (end > at) text += "-" + std::to_string(numbers[end]);
+    at = end + 1;
+  }
+  return text;
+}
+
 std::string ReadFailureText(const ReadOutcome& read) {
   switch (read.status) {
     case ReadStatus::kComplete:
     case ReadStatus::kNotSent: return {};
     case ReadStatus::kCancelled: return "interrupted; nothing was read";
+    case ReadStatus::kRefused: return RefusedText();
     case ReadStatus::kIncomplete: break;
   }
-  return "the board gave no complete answer (" + RegisterCount(read.Received()) + "); nothing was read";
+  std::string came = read.received.none() ? "" : ": registers " + RegisterRanges(read.received) + " came";
+  return "the board gave no complete answer (" + RegisterCount(read.Received()) + came +
+         "); nothing was read (--partial keeps what came)";
+}
+
+std::string PartialReadText(const ReadOutcome& read) {
+  return "the board gave no complete answer (" + RegisterCount(read.Received()) + "); kept only those, missing: " +
+         RegisterRanges(AllRegisters() & ~read.received);
+}
+
+std::string RefusedText() {
+  return "the board keeps sending and never fell quiet; nothing was sent to it";
 }
 
 WriteReport ReportWrite(const WriteOutcome& write) {
@@ -114,6 +139,7 @@ WriteReport ReportWrite(const WriteOutcome& write) {
       report.notes.push_back("the board already holds these values; nothing was sent");
       report.succeeded = true;
       return report;
+    case WriteStatus::kRefused: report.notes.push_back(RefusedText()); return report;
     case WriteStatus::kStopped:
     case WriteStatus::kFailed:
       report.notes.push_back(std::string(write.status == WriteStatus::kStopped ? "interrupted; " : "") +

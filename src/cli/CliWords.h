@@ -42,9 +42,15 @@ std::string SaveFailureText(const std::string& name, std::error_code error);
 std::string MissingRegistersText(const std::string& name, const std::vector<int>& missing);
 std::string OutOfRangeText(const std::string& name, const std::vector<int>& registers, const EnteredValues& values);
 
+// "1-8, 12, 14-27"
+std::string RegisterRanges(const RegisterMask& registers);
 // A read that did not end with the whole configuration; nothing when the
 // link has said why already.
 std::string ReadFailureText(const ReadOutcome& read);
+// A read kept as far as it came (read --partial).
+std::string PartialReadText(const ReadOutcome& read);
+// A board that never fell quiet got no command.
+std::string RefusedText();
 
 // What a checked write tells: the registers the board did not take, for
 // standard output, and the notes and failures, for standard error.

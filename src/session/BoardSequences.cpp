@@ -18,8 +18,11 @@ ReadOutcome Read(SerialLink& link, const Progress& progress, const std::stop_tok
   const ReadResult result = ReadConfiguration(link, scratch, progress, stop);
   ReadOutcome read;
   read.port = link.Device();
-  for (int n = 1; n <= result.registersReceived; ++n) read.received.set(static_cast<std::size_t>(n));
-  if (result.sendFailed) {
+  read.received = result.received;
+  read.table = result.values;
+  if (result.refused) {
+    read.status = ReadStatus::kRefused;
+  } else if (result.sendFailed) {
     read.status = ReadStatus::kNotSent;
   } else if (result.cancelled) {
     read.status = ReadStatus::kCancelled;
@@ -64,6 +67,11 @@ WriteOutcome CheckedWrite(SerialLink& link, const WriteRequest& request, const W
     done = backupCount;
     const ReadOutcome& before = *outcome.before;
     if (before.status == ReadStatus::kNotSent) return outcome;  // kFailed: the line refuses bytes
+    if (before.status == ReadStatus::kRefused) {
+      // A board that keeps talking gets no command at all.
+      outcome.status = WriteStatus::kRefused;
+      return outcome;
+    }
     if (before.status == ReadStatus::kCancelled) {
       outcome.status = WriteStatus::kStopped;
       return outcome;
@@ -104,7 +112,9 @@ WriteOutcome CheckedWrite(SerialLink& link, const WriteRequest& request, const W
   if (outcome.before && outcome.before->Complete())
     for (int n : NumbersIn(AllRegisters() & ~outcome.sent)) outcome.sentTable.Set(n, outcome.before->table.Get(n));
 
-  if (write.cancelled) {
+  if (write.refused) {
+    outcome.status = WriteStatus::kRefused;
+  } else if (write.cancelled) {
     outcome.status = WriteStatus::kStopped;
     outcome.verification.outcome = Outcome::kInterrupted;
   } else if (!write.complete) {

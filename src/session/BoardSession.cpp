@@ -104,6 +104,10 @@ void BoardSession::TakeRead(const ReadOutcome& read) {
   onBoard_ = read.table;
 }
 
+void BoardSession::TakeReceived(const ReadOutcome& read) {
+  registers_.working = WorkingWith(read.table, read.received);
+}
+
 void BoardSession::SawBoard(const ReadOutcome& read) {
   if (read.Complete()) onBoard_ = read.table;
 }

@@ -59,6 +59,9 @@ class BoardSession {
   // A complete read shown beside the panel: the board holds it, nothing else
   // changes.
   void SawBoard(const ReadOutcome& read);
+  // The registers an incomplete read got, onto the working table; nothing
+  // else changes, and nothing is kept.
+  void TakeReceived(const ReadOutcome& read);
 
   // ---- Checked write and keep ----
   struct WritePlan {

@@ -29,11 +29,12 @@ enum class ReadStatus {
   kIncomplete,  // fewer came: `received` says which
   kCancelled,   // stopped on request; nothing changes
   kNotSent,     // "L" did not go out; the link has reported why
+  kRefused,     // the board kept sending, so "L" was held back
 };
 
 struct ReadOutcome {
   ReadStatus status = ReadStatus::kIncomplete;
-  RegisterMask received;  // the registers whose lines came and parsed
+  RegisterMask received;  // the registers whose lines came and parsed, each in its place
   RegisterTable table;    // their values; all 27 of a complete read
   std::optional<std::uint8_t> parameterSet;  // of a complete read whose second line gave one
   std::string port;                          // the device it was read from
@@ -49,6 +50,7 @@ enum class WriteStatus {
   kNothingToSend,  // the board already holds every chosen value: no "M" went out
   kStopped,        // stopped on request, before, between two registers, or in the read-back
   kFailed,         // a byte did not go out; the link has reported why
+  kRefused,        // the board kept sending, so nothing was sent
 };
 
 struct WriteOutcome {

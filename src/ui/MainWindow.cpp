@@ -238,7 +238,8 @@ void MainWindow::ReadPicConfig() {
     ShowHistoryNotices();
     if (!read.Complete()) {
       // A stopped read changes nothing and is not a failure.
-      if (!Closing()) messages_.ReadIncomplete(read, Messages::Consequence::kPanelUnchanged);
+      if (!Closing() && messages_.ReadFailed(read, Messages::Consequence::kPanelUnchanged))
+        ChangeThrough(tr("Take the received"), [&] { session_.TakeReceived(read); });
       return;
     }
     ChangeThrough(tr("Read PIC Config"), [&] { session_.TakeRead(read); });
@@ -260,7 +261,7 @@ void MainWindow::WritePicConfig() {
     if (write.history) messages_.HistoryNotKept(*write.history);
     ShowHistoryNotices();
     messages_.WriteDiffers(write);
-    if (!Closing()) messages_.WriteStopped(write);
+    if (!Closing()) messages_.WriteFailed(write);
   });
 }
 
@@ -360,7 +361,7 @@ void MainWindow::CompareWithBoard() {
     ShowHistoryNotices();
     if (Closing()) return;
     if (!read.Complete()) {
-      messages_.ReadIncomplete(read, Messages::Consequence::kNothingToCompare);
+      messages_.ReadFailed(read, Messages::Consequence::kNothingToCompare);
       return;
     }
     session_.SawBoard(read);
@@ -431,7 +432,12 @@ void MainWindow::ShowFirmwareInfo() {
   // The dialog opens once the board has answered or the budgets are spent.
   const bool started = RunSequence(std::nullopt, session_.QueryFirmware(), [this](const FirmwareInfo& info) {
     statusBar()->clearMessage();
-    if (!Closing()) RunDialog<FirmwareInfoDialog>(info.lines);
+    if (Closing()) return;
+    if (info.refused) {
+      messages_.BoardKeepsSending(services_.link.Device());
+      return;
+    }
+    RunDialog<FirmwareInfoDialog>(info.lines);
   });
   if (started) statusBar()->showMessage(messages_.QueryingBoard());
 }

@@ -27,6 +27,19 @@ QString Remedy(const LinkFailure& failure) {
                       "in the README, \"Connecting a real board\"");
 }
 
+// "1-8, 12, 14-27"
+QString Ranges(const RegisterMask& registers) {
+  QStringList parts;
+  const std::vector<int> numbers = NumbersIn(registers);
+  for (std::size_t at = 0; at < numbers.size();) {
+    std::size_t end = at;
+    while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
+    parts << (end > at ? QStringLiteral("%1-%2").arg(numbers[at]).arg(numbers[end]) : QString::number(numbers[at]));
+    at = end + 1;
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
 QString Numbers(const std::vector<int>& numbers) {
   QStringList list;
   for (int n : numbers) list << QString::number(n);
@@ -102,12 +115,31 @@ void Messages::Report(const LinkFailure& failure) {
   }
 }
 
-void Messages::ReadIncomplete(const ReadOutcome& read, Consequence consequence) {
-  if (read.status != ReadStatus::kIncomplete) return;  // a stop is no failure; a send failure is told already
-  const QString received = RegisterCount(read.Received());
-  Show(tr("Erreur"), tr("pas de reponse complete de la carte"),
-       consequence == Consequence::kPanelUnchanged ? tr("%1 received; the panel is unchanged").arg(received)
-                                                   : tr("%1 received; nothing to compare").arg(received));
+bool Messages::ReadFailed(const ReadOutcome& read, Consequence consequence) {
+  if (read.status == ReadStatus::kRefused) {
+    BoardKeepsSending(read.port);
+    return false;
+  }
+  if (read.status != ReadStatus::kIncomplete) return false;  // a stop is no failure; a send failure is told already
+  QString received = RegisterCount(read.Received());
+  if (read.received.any()) received = tr("%1 (%2)").arg(received, Ranges(read.received));
+  if (consequence == Consequence::kNothingToCompare) {
+    Show(tr("Erreur"), tr("pas de reponse complete de la carte"), tr("%1 received; nothing to compare").arg(received));
+    return false;
+  }
+  const QString detail = tr("%1 received; the panel is unchanged").arg(received);
+  if (read.received.none()) {
+    Show(tr("Erreur"), tr("pas de reponse complete de la carte"), detail);
+    return false;
+  }
+  return boxes_.Offer(tr("Erreur"), tr("pas de reponse complete de la carte"), detail,
+                      tr("Take the %n received", nullptr, read.Received()));
+}
+
+void Messages::BoardKeepsSending(const std::string& device) {
+  Show(tr("Erreur"), tr("The board keeps sending"),
+       tr("%1: the line never fell quiet, so nothing was sent to the board; try again once it is quiet")
+           .arg(Name(device)));
 }
 
 void Messages::WriteRefused(const std::vector<int>& outOfRange) {
@@ -123,7 +155,11 @@ void Messages::WriteDiffers(const WriteOutcome& write) {
   Show(tr("Erreur"), tr("la carte n'a pas pris toutes les valeurs"), lines.join(QLatin1Char('\n')));
 }
 
-void Messages::WriteStopped(const WriteOutcome& write) {
+void Messages::WriteFailed(const WriteOutcome& write) {
+  if (write.status == WriteStatus::kRefused) {
+    BoardKeepsSending(write.before ? write.before->port : std::string());
+    return;
+  }
   if (write.status != WriteStatus::kStopped) return;
   Show(tr("Erreur"), tr("ecriture interrompue"),
        tr("%1 written; the board keeps its old values for the others")

@@ -27,14 +27,18 @@ class Messages final : public LinkSink {
   // A failure of the link, one box each.
   void Report(const LinkFailure& failure) override;
 
-  // What a read that did not end with the whole configuration left undone.
+  // A read that did not end with the whole configuration, and what it left
+  // undone. With the panel unchanged, the registers that came are offered:
+  // true when the user takes them.
   enum class Consequence { kPanelUnchanged, kNothingToCompare };
-  void ReadIncomplete(const ReadOutcome& read, Consequence consequence);
+  bool ReadFailed(const ReadOutcome& read, Consequence consequence);
   void WriteRefused(const std::vector<int>& outOfRange);
   // The boxes after a write: registers the board did not take, a write
-  // stopped part-way.
+  // stopped part-way or refused.
   void WriteDiffers(const WriteOutcome& write);
-  void WriteStopped(const WriteOutcome& write);
+  void WriteFailed(const WriteOutcome& write);
+  // A board that keeps sending got no command.
+  void BoardKeepsSending(const std::string& device);
   // The status line after a write: how its checks came out.
   QString WriteNotes(const WriteOutcome& write) const;
   void HistoryNotKept(const HistoryTrouble& trouble);

@@ -379,6 +379,44 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
   EXPECT_EQ(RunCli({"ports"}).out, rows);
 }
 
+// A read cut short says which registers came; --partial keeps just those
+// and succeeds, naming the missing ones.
+TEST_F(CliTest, APartialReadKeepsWhatCame) {
+  test::VirtualBoard cut(InMode(BoardMode::kCutAfterLines, 10));
+  for (int n = 1; n <= kRegisterCount; ++n) cut.model.SetRegister(n, static_cast<std::int8_t>(n));
+  auto run = RunOn(cut, {"--port", kPort, "read"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err, "(8 of 27 registers: registers 1-8 came); nothing was read")) << run.err;
+  run = RunOn(cut, {"--port", kPort, "read", (dir / "part.ivk").string(), "--partial"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vodaraded-cli: the board gave no complete answer (8 of 27 registers); kept only those, missing: 9-27\n");
+  RegisterTable first8;
+  for (int n = 1; n <= 8; ++n) first8.Set(n, n);
+  EXPECT_EQ(Load(dir / "part.ivk"), FormatChannelSet(first8, MaskOf({1, 2, 3, 4, 5, 6, 7, 8})));
+  run = RunOn(cut, {"--port", kPort, "read", "--partial", "--json"});
+  auto document = nlohmann::json::parse(run.out);
+  EXPECT_EQ(document.at("registers").size(), 8u);
+  EXPECT_EQ(document.at("missing").size(), 19u);
+  EXPECT_FALSE(document.contains("parameterSet"));
+  // Nothing of it is kept: the history holds whole reads only.
+  EXPECT_EQ(RunCli({"history"}).out, "");
+}
+
+// A board that keeps sending gets no command: the read, the query and the
+// write say so.
+TEST_F(CliTest, ABoardThatKeepsSendingGetsNoCommand) {
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", RegisterTable{}));
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"--port", kPort, "read"}, {"--port", kPort, "info"}, {"--port", kPort, "write", (dir / "w.ivk").string()}}) {
+    test::VirtualBoard chatty;
+    chatty.port.Arrive(std::string(8000, 'x'), {}, std::chrono::microseconds(260));  // two seconds of it
+    auto run = RunOn(chatty, args);
+    EXPECT_EQ(run.status, 1) << args[2];
+    EXPECT_TRUE(Has(run.err, "the board keeps sending and never fell quiet; nothing was sent to it")) << run.err;
+    EXPECT_EQ(chatty.port.Written(), "") << args[2];
+  }
+}
+
 TEST_F(CliTest, FaultModesFailAndLeaveFilesAlone) {
   for (BoardMode mode : {BoardMode::kSilent, BoardMode::kCutAfterLines, BoardMode::kMalformedLine,
                          BoardMode::kOverLongLine, BoardMode::kHangUp}) {

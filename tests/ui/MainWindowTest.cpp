@@ -212,6 +212,42 @@ TEST_F(MainWindowTest, ReadWithoutAnswerChangesNothingAndSaysSo) {
   EXPECT_EQ(errors.messages[0].detail, "0 of 27 registers received; the panel is unchanged");
 }
 
+// A read cut short leaves the panel as it was, says which registers came
+// and offers to take them, as one step; a board that keeps sending gets
+// no command.
+TEST_F(MainWindowTest, AReadCutShortOffersTheRegistersThatCame) {
+  for (int n = 1; n <= kRegisterCount; ++n) board.model.SetRegister(n, static_cast<std::int8_t>(n + 20));
+  BoardBehaviour cut;
+  cut.mode = BoardMode::kCutAfterLines;
+  cut.lines = 10;  // the banner, the set and 8 registers
+  board.model.SetBehaviour(cut);
+  ASSERT_TRUE(window.OpenPort(device));
+  const RegisterTable before = registers.working;
+  Press(ids::kReadButton);
+  EXPECT_EQ(registers.working, before);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].detail, "8 of 27 registers (1-8) received; the panel is unchanged");
+  EXPECT_EQ(errors.offered, (std::vector<std::string>{"Take the 8 received"}));
+
+  errors.takeOffers = true;
+  Press(ids::kReadButton);
+  for (int n = 1; n <= kRegisterCount; ++n) EXPECT_EQ(registers.working.Get(n), n <= 8 ? n + 20 : before.Get(n)) << n;
+  EXPECT_EQ(Box(1003)->text(), "21");
+  window.Dispatch(ids::kUndo);
+  EXPECT_EQ(registers.working, before);
+}
+
+TEST(BoardKeepsSending, TheWindowSendsNoCommandAndSaysSo) {
+  test::WindowOnVirtualBoard chatty;
+  ASSERT_TRUE(chatty.window.OpenPort("/dev/ttyVIRTUAL"));
+  chatty.board.port.Arrive(std::string(8000, 'x'), {}, std::chrono::microseconds(260));  // two seconds of it
+  chatty.window.Dispatch(ids::kReadButton);
+  ASSERT_TRUE(test::WaitForSequence(chatty.window));
+  EXPECT_EQ(chatty.board.port.Written(), "");
+  ASSERT_EQ(chatty.errors.messages.size(), 1u);
+  EXPECT_EQ(chatty.errors.messages[0].text, "The board keeps sending");
+}
+
 TEST_F(MainWindowTest, WriteRefusesOutOfRangeValuesAndSendsNothing) {
   ASSERT_TRUE(window.OpenPort(device));
   QTest::keyClicks(Box(1003), "120");

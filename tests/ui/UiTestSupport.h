@@ -43,6 +43,14 @@ struct RecordingBoxes final : MessageSink {
   void Show(const QString& caption, const QString& text, const QString& detail) override {
     messages.push_back({caption.toStdString(), text.toStdString(), detail.toStdString()});
   }
+  // What was offered beside OK, and whether the test takes it.
+  std::vector<std::string> offered;
+  bool takeOffers = false;
+  bool Offer(const QString& caption, const QString& text, const QString& detail, const QString& action) override {
+    Show(caption, text, detail);
+    offered.push_back(action.toStdString());
+    return takeOffers;
+  }
 };
 
 // The window on a board in virtual time, with the boxes and choosers a test
