@@ -37,7 +37,7 @@ int main() {
 
   RegisterSet registers;
   registers.ApplyDefaults();
-  Timing read, backToBack, write, checked;
+  Timing read, backToBack, write, checked, threeChanged;
   double wire = 0, wireBackToBack = 0;
   bool complete = true;
   for (int i = 0; i < kRuns && complete; ++i) {
@@ -59,12 +59,24 @@ int main() {
       auto result = CheckedWrite(link, request);
       complete = complete && result.before->Complete() && result.verification.outcome == Verification::Outcome::kVerified;
     });
+    // An owner's usual write: three registers changed, the read before
+    // shows which, and only those go out.
+    for (int n : {1, 12, 26}) request.working.Set(n, request.working.Get(n) / 2 + 1);
+    request.sent = registers.sent;
+    request.options.sendEvery = false;
+    LetTheLineFallQuiet();
+    threeChanged += Time([&] {
+      auto result = CheckedWrite(link, request);
+      complete = complete && result.sent.count() == 3 && result.verification.outcome == Verification::Outcome::kVerified;
+    });
   }
   if (!complete) return 1;
   const double readWall = read.wall / kRuns, checkedWall = checked.wall / kRuns, writeWall = write.wall / kRuns;
   wire /= kRuns;
   const double quietWait = (backToBack.wall - wireBackToBack) / kRuns - (readWall - wire);
   const double checkedLimit = 1.02 * (1.08 + 2 * readWall);
+  // Two reads and three registers of 40 ms each are what it cannot go below.
+  const double threeFloor = 2 * readWall + 3 * 0.040, threeWall = threeChanged.wall / kRuns;
 
   SimulatedBoard::Behaviour silentBehaviour;
   silentBehaviour.mode = SimulatedBoard::Mode::kSilent;
@@ -81,6 +93,9 @@ int main() {
   std::printf("write+check %.3f s (backup, write, read-back), limit 1.02 x (1.080 s + two reads) = %.3f s: ratio %.3f "
               "(target <= 1)\n",
               checkedWall, checkedLimit, checkedWall / checkedLimit);
+  std::printf("3 changed   %.3f s (backup, 3 registers, read-back), floor two reads + 3 x 40 ms = %.3f s: ratio %.3f "
+              "(target <= 1.05)\n",
+              threeWall, threeFloor, threeWall / threeFloor);
   std::printf("read cpu    %.2f %% of its wall time, %.1f context switches a read (target <= 2 %%)\n",
               100.0 * read.cpu / read.wall, static_cast<double>(read.switches) / kRuns);
   std::printf("cpu / wall  %.2f %% for read and write (target <= 5 %%)\n",

@@ -34,6 +34,11 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
     for (int column = 0; column < 4; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       if (column != 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (column == 0) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        item->setData(Qt::UserRole, n);
+      }
       table_->setItem(row, column, item);
     }
   }
@@ -46,7 +51,20 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* take = buttons->addButton(QStringLiteral("Take these values"), QDialogButtonBox::AcceptRole);
   take->setObjectName(ControlName(ids::kTakeValues));
-  take->setEnabled(!differing.empty());
+  QPushButton* write = buttons->addButton(QStringLiteral("Write ticked to board"), QDialogButtonBox::ActionRole);
+  write->setObjectName(ControlName(ids::kWriteTicked));
+  connect(write, &QPushButton::clicked, this, [this] {
+    chosen_ = Action::kWrite;
+    accept();
+  });
+  // Only ticked rows are taken or written.
+  auto enable = [this, take, write] {
+    const bool any = Ticked().any();
+    take->setEnabled(any);
+    write->setEnabled(any);
+  };
+  connect(table_, &QTableWidget::itemChanged, this, enable);
+  enable();
   QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
   close->setObjectName(ControlName(ids::kCancel));
   close->setDefault(true);
@@ -63,5 +81,13 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
   table_->setMinimumSize(width + 24, table_->verticalHeader()->defaultSectionSize() * 8);
 }
 
+RegisterMask CompareDialog::Ticked() const {
+  RegisterMask ticked;
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    const QTableWidgetItem* item = table_->item(row, 0);
+    if (item && item->checkState() == Qt::Checked) ticked.set(static_cast<std::size_t>(item->data(Qt::UserRole).toInt()));
+  }
+  return ticked;
+}
 
 }  // namespace vodaraded

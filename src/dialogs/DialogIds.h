@@ -28,5 +28,6 @@ inline constexpr int kTakeValues = 1071;
 inline constexpr int kHistoryList = 1072;
 inline constexpr int kHistoryCompare = 1073;
 inline constexpr int kHistoryLoad = 1074;
+inline constexpr int kWriteTicked = 1075;
 
 }  // namespace vodaraded::ids

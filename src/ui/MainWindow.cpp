@@ -247,8 +247,8 @@ void MainWindow::ReadPicConfig() {
   });
 }
 
-void MainWindow::WritePicConfig() {
-  auto plan = session_.PlanWrite(panel_->Entered());
+void MainWindow::WritePicConfig(const RegisterMask& chosen) {
+  auto plan = session_.PlanWrite(panel_->Entered(), chosen);
   if (plan.Refused()) {
     messages_.WriteRefused(plan.outOfRange);
     return;
@@ -345,10 +345,16 @@ void MainWindow::UpdateEditActions() {
   actions_.at(ids::kRevertToRead)->setEnabled(session_.LastRead().has_value());
 }
 
-void MainWindow::Compare(const RegisterTable& other, const QString& otherName) {
+void MainWindow::Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard) {
   CompareDialog dialog(session_.Working(), other, otherName, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  ChangeThrough(tr("Take these values"), [&] { session_.SetWorking(session_.WorkingWith(other)); });
+  const RegisterMask ticked = dialog.Ticked();
+  const bool write = dialog.Chosen() == CompareDialog::Action::kWrite;
+  // Written to the board, the panel's own values go there; a file's or an
+  // entry's come onto the panel first, so it shows what the board will hold.
+  if (!write || !otherIsBoard)
+    ChangeThrough(tr("Take these values"), [&] { session_.SetWorking(session_.WorkingWith(other, ticked)); });
+  if (write) WritePicConfig(ticked);
 }
 
 void MainWindow::CompareWithFile() {
@@ -365,7 +371,7 @@ void MainWindow::CompareWithBoard() {
       return;
     }
     session_.SawBoard(read);
-    Compare(read.table, tr("Board"));
+    Compare(read.table, tr("Board"), true);
   });
 }
 

@@ -97,7 +97,9 @@ class MainWindow : public QMainWindow {
   // Ends a running sequence before anything else touches the link.
   void TakeBackLink();
   void ReadPicConfig();
-  void WritePicConfig();
+  // Writes the chosen registers of the panel, with the checks the options
+  // ask for.
+  void WritePicConfig(const RegisterMask& chosen = AllRegisters());
   bool SaveChannelSetCommand();
   void LoadChannelSetCommand();
   // Asks for a channel-set file and reads it onto a copy of the working
@@ -119,7 +121,7 @@ class MainWindow : public QMainWindow {
   void CompareWithFile();
   void CompareWithBoard();
   // Shows where the panel and `other` differ; takes the other's values if asked.
-  void Compare(const RegisterTable& other, const QString& otherName);
+  void Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard = false);
   void ShowHistory();
   // What the history did of its own accord, told once.
   void ShowHistoryNotices();

@@ -353,6 +353,57 @@ TEST_F(KeepingTest, CompareWithAFileAndWithTheBoard) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// Only the ticked rows are taken, or written to the board: a file's values
+// come onto the panel and go out; against the board, the panel's own go.
+TEST_F(KeepingTest, TickedRowsAreTakenOrWritten) {
+  RegisterTable file = registers.working;
+  file.Set(12, 55);
+  file.Set(27, -3);
+  file.Set(3, 9);
+  ASSERT_TRUE(SaveChannelSet(folders.dir / "other.ivk", file));
+  files.next = QString::fromStdString((folders.dir / "other.ivk").string());
+  auto untick = [](QDialog* dialog, int row) {
+    FindControl<QTableWidget>(dialog, ids::kCompareTable)->item(row, 0)->setCheckState(Qt::Unchecked);
+  };
+  const RegisterTable start = registers.working;
+  test::WithDialog(window, ids::kCompareWithFile, [&](QDialog* dialog) {
+    untick(dialog, 0);  // register 3
+    test::Click(dialog, ids::kTakeValues);
+  });
+  EXPECT_EQ(registers.working.Get(3), start.Get(3));
+  EXPECT_EQ(registers.working.Get(12), 55);
+  EXPECT_EQ(registers.working.Get(27), -3);
+
+  // Register 12 only, from the file to the board, checked before and after.
+  window.Dispatch(ids::kUndo);
+  const std::string before = board.port.Written();
+  test::WithDialog(window, ids::kCompareWithFile, [&](QDialog* dialog) {
+    untick(dialog, 0);
+    untick(dialog, 2);  // register 27
+    test::Click(dialog, ids::kWriteTicked);
+  });
+  ASSERT_TRUE(test::WaitForSequence(window));
+  EXPECT_EQ(board.port.Written().substr(before.size()), "L" + test::WriteStream(file, MaskOf({12})) + "L");
+  EXPECT_EQ(OnBoard().Get(12), 55);
+  EXPECT_EQ(registers.working.Get(12), 55);
+  EXPECT_EQ(Colour(1008), kGreen);
+
+  // Against the board, the panel's value of a ticked row goes out.
+  Box(1003)->setText("17");
+  Box(1006)->setText("18");
+  test::WithDialog(window, ids::kCompareWithBoard, [&](QDialog* dialog) {
+    auto* table = FindControl<QTableWidget>(dialog, ids::kCompareTable);
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->item(row, 0)->text() != "1") untick(dialog, row);
+    test::Click(dialog, ids::kWriteTicked);
+  });
+  ASSERT_TRUE(test::WaitForSequence(window));
+  EXPECT_EQ(OnBoard().Get(1), 17);
+  EXPECT_NE(OnBoard().Get(2), 18);
+  EXPECT_EQ(registers.working.Get(2), 18);
+  EXPECT_TRUE(errors.messages.empty());
+}
+
 // The README's picture of the compare dialog: a read, three edits, then a
 // comparison with the board.
 TEST_F(KeepingTest, CompareScreenshot) {
