@@ -416,6 +416,10 @@ HistoryResult HistoryStore::Ready() {
     // that grows. The automatic checkpoint holds it to some 4 MiB.
     int persist = 1;
     sqlite3_file_control(c.db.Handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    // Each commit is already synced in the log; a checkpoint as the program
+    // closes would only add two more syncs to every command-line run. The
+    // automatic one does that work when the log has grown.
+    sqlite3_db_config(c.db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     result = c.db.Execute(pragmas);
     return result == SQLITE_OK ? readVersion() : result;
   };

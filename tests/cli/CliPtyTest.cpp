@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
@@ -99,6 +100,15 @@ RunResult RunProgram(const char* program, const std::vector<std::string>& args, 
 
 RunResult RunCli(const std::vector<std::string>& args, const Streams& streams = {}) {
   return RunProgram(VODARADED_CLI, args, streams);
+}
+
+// Whether `signal` sent to the process waits still undelivered: on a busy
+// machine a second one sent now would merge with it.
+bool SignalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("ShdPnd:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -302,9 +312,11 @@ TEST_F(CliPtyTest, ASecondSignalEndsTheProgramBetweenRegisters) {
                           [&fresh, count, signal](pid_t pid) {
                             for (int i = 0; i < 5000 && fresh.Received().size() < count; ++i)
                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                            // Apart, or the second merges with the first.
+                            // Apart, or the second merges with the first: once
+                            // the program has taken the first off its pending set.
                             kill(pid, signal);
-                            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                            for (int i = 0; i < 5000 && SignalPending(pid, signal); ++i)
+                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
                             kill(pid, signal);
                           });
     EXPECT_EQ(run.signal, signal) << run.status << ": " << run.err;
