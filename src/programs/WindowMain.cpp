@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
+#include "ui/WindowLanguage.h"
 
 namespace {
 
@@ -103,6 +104,13 @@ int main(int argc, char** argv) {
   // mistake.
   options.allow_extras(false);
   if (auto status = ParseCommandLine(options, argc, argv)) return *status;
+
+  // The window speaks the user's language where it has a catalog for it.
+  WindowLanguage language;
+  const QString spoken = language.Use(WindowLanguage::FromEnvironment());
+  if (language.QtCatalogMissing())
+    std::fprintf(stderr, "vodaraded: Qt's own %s texts are not installed (Debian: qt6-translations-l10n); "
+                         "its standard buttons stay in English\n", spoken.toLocal8Bit().constData());
 
   // A second start brings the running window to the front and ends before
   // it touches the port. The token the desktop gave this start is what lets
