@@ -119,14 +119,15 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
 int ParameterPanel::Y(int reference) const { return static_cast<int>(std::lround(reference * scale_)); }
 
 int ParameterPanel::ColumnX(int reference) const {
-  // Past the last edge, and before the first, the font's scale goes on.
+  // Between two edges in proportion; past the last one (a thing that ends
+  // its row) at the font's scale.
   auto next = std::lower_bound(columns_.begin(), columns_.end(), reference,
                                [](const auto& c, int e) { return c.first < e; });
-  double x = reference * scale_;
+  double x;
   if (next == columns_.end()) {
-    if (!columns_.empty()) x = columns_.back().second + (reference - columns_.back().first) * scale_;
+    x = columns_.back().second + (reference - columns_.back().first) * scale_;
   } else if (next->first == reference || next == columns_.begin()) {
-    x = next->second + (reference - next->first) * scale_;
+    x = next->second;
   } else {
     auto before = std::prev(next);
     x = before->second + (next->second - before->second) * (reference - before->first) / (next->first - before->first);
@@ -151,7 +152,7 @@ void ParameterPanel::Layout() {
   };
   for (const auto& caption : geometry::Captions()) {
     need(caption.Place(), metrics.horizontalAdvance(WidestText(caption)) + gap);
-    // and the same blank after the thing before it
+    // A letter's width after the thing before it, too.
     if (auto edge = EdgeBefore(caption.Place())) needs.push_back({*edge, caption.x - *edge, gap});
   }
   for (const auto& flag : Flags())

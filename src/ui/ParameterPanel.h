@@ -27,7 +27,8 @@ class FlagToggle : public QCheckBox {
 
 // The one panel of the main window: painted captions, the register boxes,
 // the flag toggles and the Read and Write buttons, laid out on the panel's
-// reference grid scaled to the font in use.
+// reference grid scaled to the font in use, its columns wider where a text
+// in this font and language needs more room.
 class ParameterPanel : public QWidget {
   Q_OBJECT
  public:
