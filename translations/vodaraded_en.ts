@@ -73,41 +73,6 @@
     </message>
 </context>
 <context>
-    <name>History</name>
-    <message>
-        <source>read</source>
-        <translation>read</translation>
-    </message>
-    <message>
-        <source>before write</source>
-        <translation>before write</translation>
-    </message>
-    <message>
-        <source>write</source>
-        <translation>write</translation>
-    </message>
-    <message>
-        <source>not checked</source>
-        <translation>not checked</translation>
-    </message>
-    <message>
-        <source>verified</source>
-        <translation>verified</translation>
-    </message>
-    <message>
-        <source>differs</source>
-        <translation>differs</translation>
-    </message>
-    <message>
-        <source>unreadable</source>
-        <translation>unreadable</translation>
-    </message>
-    <message>
-        <source>interrupted</source>
-        <translation>interrupted</translation>
-    </message>
-</context>
-<context>
     <name>Messages</name>
     <message>
         <source>serial devices belong to the dialout group: join it with `sudo usermod -aG dialout $USER`, then log in again</source>
@@ -435,6 +400,120 @@
             <numerusform>Cannot verify: incomplete read-back, %n of %1 registers</numerusform>
             <numerusform>Cannot verify: incomplete read-back, %n of %1 registers</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>unknown reason</source>
+        <translation>unknown reason</translation>
+    </message>
+    <message>
+        <source>neither XDG_DATA_HOME nor HOME names a folder for it</source>
+        <translation>neither XDG_DATA_HOME nor HOME names a folder for it</translation>
+    </message>
+    <message>
+        <source>another program holds it</source>
+        <translation>another program holds it</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>it is read-only</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>it is damaged</translation>
+    </message>
+    <message>
+        <source>a newer version of the program made it</source>
+        <translation>a newer version of the program made it</translation>
+    </message>
+    <message>
+        <source>a symbolic link stands where its file belongs</source>
+        <translation>a symbolic link stands where its file belongs</translation>
+    </message>
+    <message>
+        <source>there is no such entry</source>
+        <translation>there is no such entry</translation>
+    </message>
+    <message>
+        <source>there is no such register</source>
+        <translation>there is no such register</translation>
+    </message>
+    <message>
+        <source>the note is too long</source>
+        <translation>the note is too long</translation>
+    </message>
+    <message>
+        <source>the note is not UTF-8 text</source>
+        <translation>the note is not UTF-8 text</translation>
+    </message>
+    <message numerus="yes">
+        <source>The history of an earlier version came over: %n entries</source>
+        <translation>
+            <numerusform>The history of an earlier version came over: %n entry</numerusform>
+            <numerusform>The history of an earlier version came over: %n entries</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1; the history of an earlier version is brought over next time</source>
+        <translation>%1; the history of an earlier version is brought over next time</translation>
+    </message>
+    <message>
+        <source>%1; the earlier history&apos;s index is left as it is</source>
+        <translation>%1; the earlier history&apos;s index is left as it is</translation>
+    </message>
+    <message>
+        <source>%1: not a regular file of its own; the earlier history&apos;s index is left alone</source>
+        <translation>%1: not a regular file of its own; the earlier history&apos;s index is left alone</translation>
+    </message>
+    <message>
+        <source>%1 is damaged; it is kept as %2</source>
+        <translation>%1 is damaged; it is kept as %2</translation>
+    </message>
+    <message>
+        <source>%1 was damaged; it is kept as %2 and a new history begun</source>
+        <translation>%1 was damaged; it is kept as %2 and a new history begun</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>before write</source>
+        <translation>before write</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>differs</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>unreadable</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrupted</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n sent</source>
+        <translation>
+            <numerusform>%n sent</numerusform>
+            <numerusform>%n sent</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>incomplete</source>
+        <translation>incomplete</translation>
     </message>
 </context>
 <context>

@@ -73,41 +73,6 @@
     </message>
 </context>
 <context>
-    <name>History</name>
-    <message>
-        <source>read</source>
-        <translation>lecture</translation>
-    </message>
-    <message>
-        <source>before write</source>
-        <translation>avant écriture</translation>
-    </message>
-    <message>
-        <source>write</source>
-        <translation>écriture</translation>
-    </message>
-    <message>
-        <source>not checked</source>
-        <translation>non vérifiée</translation>
-    </message>
-    <message>
-        <source>verified</source>
-        <translation>vérifiée</translation>
-    </message>
-    <message>
-        <source>differs</source>
-        <translation>diffère</translation>
-    </message>
-    <message>
-        <source>unreadable</source>
-        <translation>illisible</translation>
-    </message>
-    <message>
-        <source>interrupted</source>
-        <translation>interrompue</translation>
-    </message>
-</context>
-<context>
     <name>Messages</name>
     <message>
         <source>serial devices belong to the dialout group: join it with `sudo usermod -aG dialout $USER`, then log in again</source>
@@ -435,6 +400,120 @@
             <numerusform>Vérification impossible : relecture incomplète, %n registre sur %1</numerusform>
             <numerusform>Vérification impossible : relecture incomplète, %n registres sur %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>unknown reason</source>
+        <translation>raison inconnue</translation>
+    </message>
+    <message>
+        <source>neither XDG_DATA_HOME nor HOME names a folder for it</source>
+        <translation>ni XDG_DATA_HOME ni HOME ne lui désignent de dossier</translation>
+    </message>
+    <message>
+        <source>another program holds it</source>
+        <translation>un autre programme le tient</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>il est en lecture seule</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>il est endommagé</translation>
+    </message>
+    <message>
+        <source>a newer version of the program made it</source>
+        <translation>une version plus récente du programme l&apos;a créé</translation>
+    </message>
+    <message>
+        <source>a symbolic link stands where its file belongs</source>
+        <translation>un lien symbolique se trouve à la place de son fichier</translation>
+    </message>
+    <message>
+        <source>there is no such entry</source>
+        <translation>cette entrée n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>there is no such register</source>
+        <translation>ce registre n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>the note is too long</source>
+        <translation>la note est trop longue</translation>
+    </message>
+    <message>
+        <source>the note is not UTF-8 text</source>
+        <translation>la note n&apos;est pas du texte UTF-8</translation>
+    </message>
+    <message numerus="yes">
+        <source>The history of an earlier version came over: %n entries</source>
+        <translation>
+            <numerusform>L&apos;historique d&apos;une version antérieure a été repris : %n entrée</numerusform>
+            <numerusform>L&apos;historique d&apos;une version antérieure a été repris : %n entrées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1; the history of an earlier version is brought over next time</source>
+        <translation>%1 ; l&apos;historique d&apos;une version antérieure sera repris la prochaine fois</translation>
+    </message>
+    <message>
+        <source>%1; the earlier history&apos;s index is left as it is</source>
+        <translation>%1 ; l&apos;index de l&apos;historique antérieur est laissé tel quel</translation>
+    </message>
+    <message>
+        <source>%1: not a regular file of its own; the earlier history&apos;s index is left alone</source>
+        <translation>%1 : ce n&apos;est pas un fichier ordinaire à lui ; l&apos;index de l&apos;historique antérieur n&apos;est pas touché</translation>
+    </message>
+    <message>
+        <source>%1 is damaged; it is kept as %2</source>
+        <translation>%1 est endommagé ; il est conservé sous %2</translation>
+    </message>
+    <message>
+        <source>%1 was damaged; it is kept as %2 and a new history begun</source>
+        <translation>%1 était endommagé ; il est conservé sous %2 et un nouvel historique commence</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>lecture</translation>
+    </message>
+    <message>
+        <source>before write</source>
+        <translation>avant écriture</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>écriture</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>non vérifiée</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <translation>vérifiée</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>diffère</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>illisible</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrompue</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n sent</source>
+        <translation>
+            <numerusform>%n envoyé</numerusform>
+            <numerusform>%n envoyés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>incomplete</source>
+        <translation>incomplète</translation>
     </message>
 </context>
 <context>
