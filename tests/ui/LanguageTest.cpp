@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <set>
 
 #include "UiTestSupport.h"
@@ -55,6 +56,8 @@ const Catalog kCatalogs[] = {
      "dernière valeur écrite : 0", "LACET limite intégrale", "Erreur", "Impossible d'envoyer sur le port série",
      "aucun port série choisi", "Options", "Autoriser la mise en veille", "Ne pas tenir compte"},
 };
+
+void PrintTo(const Catalog& catalog, std::ostream* out) { *out << catalog.name; }
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
