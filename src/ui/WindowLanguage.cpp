@@ -5,25 +5,17 @@
 
 namespace vodaraded {
 
-namespace {
-
-bool IsSet(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
-
-}  // namespace
-
-QLocale WindowLanguage::FromEnvironment() {
-  // The messages' locale is the first of these that is set; unset, it is C.
-  QByteArray messages;
+bool WindowLanguage::MessagesInC() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (IsSet(name)) {
-      messages = qgetenv(name);
-      break;
-    }
+    if (qEnvironmentVariableIsEmpty(name)) continue;
+    const QByteArray messages = qgetenv(name);
+    return messages == "C" || messages.startsWith("C.") || messages == "POSIX";
   }
-  if (messages.isEmpty() || messages == "C" || messages.startsWith("C.") || messages == "POSIX") return QLocale::c();
-  // Qt reads the same variables, LANGUAGE's list first.
-  return QLocale::system();
+  return true;
 }
+
+// Qt reads the same variables, LANGUAGE's list first.
+QLocale WindowLanguage::FromEnvironment() { return MessagesInC() ? QLocale::c() : QLocale::system(); }
 
 WindowLanguage::~WindowLanguage() { Remove(); }
 

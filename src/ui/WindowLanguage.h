@@ -20,6 +20,9 @@ class WindowLanguage {
   // The languages that LANGUAGE, LC_ALL, LC_MESSAGES and LANG ask for, as
   // gettext takes them: LANGUAGE counts unless the messages' locale is C.
   static QLocale FromEnvironment();
+  // The messages' locale, the first of LC_ALL, LC_MESSAGES and LANG that is
+  // set, is C or POSIX, or none is set.
+  static bool MessagesInC();
 
   // Replaces the catalogs installed before; `locale`'s languages are tried
   // in order. The catalog's language ("fr"), or empty for the source texts.

@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -204,11 +203,11 @@ TEST(WindowLanguage, TheCLocaleKeepsTheSourceTexts) {
     if (qEnvironmentVariableIsSet(names[i])) saved[i] = qgetenv(names[i]);
   for (const auto& c : cases) {
     const char* values[] = {c.language, c.all, c.messages, c.lang};
-    for (int i = 0; i < 4; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
-    EXPECT_EQ(WindowLanguage::FromEnvironment() == QLocale::c(), c.sourceTexts || QLocale::system() == QLocale::c())
+    for (int i = 0; i < 4; ++i) values[i] ? qputenv(names[i], values[i]) : qunsetenv(names[i]);
+    EXPECT_EQ(WindowLanguage::MessagesInC(), c.sourceTexts)
         << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " " << (c.lang ? c.lang : "-");
   }
-  for (int i = 0; i < 4; ++i) saved[i] ? setenv(names[i], saved[i]->constData(), 1) : unsetenv(names[i]);
+  for (int i = 0; i < 4; ++i) saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
 }
 
 }  // namespace
