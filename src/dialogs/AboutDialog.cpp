@@ -21,7 +21,7 @@ constexpr QRect kBand(10, 192, 206, 51);
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   // The template's 207 x 252 never showed on the handheld, which sized every
   // dialog to the screen; here the box fits the picture and the OK button.
-  const DialogTemplate form(*this, QStringLiteral("A propos d'Vodaraded"), 151, 180);
+  const DialogTemplate form(*this, tr("A propos d'Vodaraded"), 151, 180);
 
   // The picture fills its template place, so the credit lines keep their
   // spot on its pale band whatever the font.
@@ -69,7 +69,7 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   }
 
   // The handheld's title-bar OK becomes a button below the picture.
-  QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 50, 159, 50, 14);
+  QPushButton* ok = form.Button(ids::kOk, tr("OK"), 50, 159, 50, 14);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -8,6 +8,7 @@ namespace vodaraded {
 // the Tools menu it is modal, owned by the window passed in, and laid out
 // from its template in dialog units of its own font.
 class AboutDialog : public QDialog {
+  Q_OBJECT
  public:
   explicit AboutDialog(QWidget* owner);
 };

@@ -1,5 +1,6 @@
 #include "dialogs/CompareDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,20 +17,21 @@ namespace vodaraded {
 CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& other, const QString& otherName,
                              QWidget* owner)
     : QDialog(owner), table_(new QTableWidget(this)) {
-  setWindowTitle(QStringLiteral("Compare with %1").arg(otherName));
+  setWindowTitle(tr("Compare with %1").arg(otherName));
   setModal(true);
 
   const std::vector<int> differing = DifferingRegisters(panel, other);
   table_->setObjectName(ControlName(ids::kCompareTable));
+  table_->setAccessibleName(tr("Differing registers"));
   table_->setColumnCount(4);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Register"), QStringLiteral("Label"), QStringLiteral("Panel"), otherName});
+  table_->setHorizontalHeaderLabels({tr("Register"), tr("Label"), tr("Panel"), otherName});
   table_->setRowCount(static_cast<int>(differing.size()));
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   for (int row = 0; row < table_->rowCount(); ++row) {
     const int n = differing[static_cast<std::size_t>(row)];
-    const QString cells[] = {QString::number(n), QString::fromLatin1(InfoForRegister(n).label),
+    const QString cells[] = {QString::number(n), QCoreApplication::translate("Register", InfoForRegister(n).label),
                              QString::number(panel.Get(n)), QString::number(other.Get(n))};
     for (int column = 0; column < 4; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
@@ -45,13 +47,13 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setStretchLastSection(true);
 
-  auto* summary = new QLabel(differing.empty() ? QStringLiteral("No differences.")
-                                               : QStringLiteral("%1 registers differ.").arg(differing.size()),
+  auto* summary = new QLabel(differing.empty() ? tr("No differences.")
+                                               : tr("%n registers differ.", nullptr, static_cast<int>(differing.size())),
                              this);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* take = buttons->addButton(QStringLiteral("Take these values"), QDialogButtonBox::AcceptRole);
+  QPushButton* take = buttons->addButton(tr("Take these values"), QDialogButtonBox::AcceptRole);
   take->setObjectName(ControlName(ids::kTakeValues));
-  QPushButton* write = buttons->addButton(QStringLiteral("Write ticked to board"), QDialogButtonBox::ActionRole);
+  QPushButton* write = buttons->addButton(tr("Write ticked to board"), QDialogButtonBox::ActionRole);
   write->setObjectName(ControlName(ids::kWriteTicked));
   connect(write, &QPushButton::clicked, this, [this] {
     chosen_ = Action::kWrite;
@@ -65,7 +67,7 @@ CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& ot
   };
   connect(table_, &QTableWidget::itemChanged, this, enable);
   enable();
-  QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
   close->setObjectName(ControlName(ids::kCancel));
   close->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -25,18 +25,28 @@ void DialogTemplate::Place(QWidget& item, int id, int x, int y, int width, int h
   QRect rect = place;
   const auto* label = qobject_cast<QLabel*>(&item);
   const bool hasText = (label && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(&item);
-  if (hasText && !qobject_cast<QPushButton*>(&item)) {
+  const int margin = units_.X(kTextMargin);
+  // Text never meets the window's edge: the dialog widens if it must.
+  auto keepInside = [&] {
+    if (rect.left() < margin) rect.moveLeft(margin);
+    if (rect.right() >= dialog_.width() - margin) dialog_.setFixedWidth(rect.right() + 1 + margin);
+  };
+  if (qobject_cast<QPushButton*>(&item)) {
+    // A longer caption widens the button about its centre.
+    if (item.sizeHint().width() > rect.width()) {
+      rect.setWidth(item.sizeHint().width());
+      rect.moveCenter(QPoint(place.center().x(), rect.center().y()));
+      keepInside();
+    }
+  } else if (hasText) {
     const QSize hint = item.sizeHint();
     rect.setWidth(std::max(rect.width(), hint.width()));
     rect.setHeight(std::max(rect.height(), hint.height()));
     // Grown into the dialog's margin, it spreads to both sides of its place
-    // instead, and the dialog widens only if even that is not enough: text
-    // never meets the window's edge.
-    const int margin = units_.X(kTextMargin);
+    // instead.
     if (rect.right() >= dialog_.width() - margin) {
       rect.moveCenter(QPoint(place.center().x(), rect.center().y()));
-      if (rect.left() < margin) rect.moveLeft(margin);
-      if (rect.right() >= dialog_.width() - margin) dialog_.setFixedWidth(rect.right() + 1 + margin);
+      keepInside();
     }
   }
   item.setGeometry(rect);

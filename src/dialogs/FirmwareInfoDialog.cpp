@@ -12,9 +12,9 @@ namespace vodaraded {
 using detail::DialogTemplate;
 
 FirmwareInfoDialog::FirmwareInfoDialog(const std::array<std::string, 6>& lines, QWidget* owner) : QDialog(owner) {
-  const DialogTemplate form(*this, QStringLiteral("Ivokar software PIC version"), 140, 145);
+  const DialogTemplate form(*this, tr("Ivokar software PIC version"), 140, 145);
 
-  QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 45, 124, 50, 14);
+  QPushButton* ok = form.Button(ids::kOk, tr("OK"), 45, 124, 50, 14);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -26,7 +26,7 @@ FirmwareInfoDialog::FirmwareInfoDialog(const std::array<std::string, 6>& lines, 
   for (std::size_t slot = 0; slot < std::size(boxIds); ++slot) {
     auto* box = new QLineEdit(this);
     box->setReadOnly(true);
-    box->setAccessibleName(QStringLiteral("Firmware line %1").arg(slot + 1));
+    box->setAccessibleName(tr("Firmware line %1").arg(slot + 1));
     form.Place(*box, boxIds[slot], 20, 7 + 16 * static_cast<int>(slot), 100, 14);
     boxes.push_back(box);
     if (slot >= lines.size()) continue;  // the last box has no line

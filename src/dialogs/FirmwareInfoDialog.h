@@ -11,6 +11,7 @@ namespace vodaraded {
 // and the dialog with them, widen until the longest line shows whole. The
 // caller runs QueryFirmwareInfo first.
 class FirmwareInfoDialog : public QDialog {
+  Q_OBJECT
  public:
   FirmwareInfoDialog(const std::array<std::string, 6>& lines, QWidget* owner);
 };

@@ -13,12 +13,13 @@ namespace vodaraded {
 
 HistoryDialog::HistoryDialog(const std::vector<HistoryRow>& rows, QWidget* owner)
     : QDialog(owner), table_(new QTableWidget(this)) {
-  setWindowTitle(QStringLiteral("History"));
+  setWindowTitle(tr("History"));
   setModal(true);
 
   table_->setObjectName(ControlName(ids::kHistoryList));
+  table_->setAccessibleName(tr("History entries"));
   table_->setColumnCount(3);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Kind"), QStringLiteral("Differs from panel")});
+  table_->setHorizontalHeaderLabels({tr("Time"), tr("Kind"), tr("Differs from panel")});
   table_->setRowCount(static_cast<int>(rows.size()));
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -36,11 +37,11 @@ HistoryDialog::HistoryDialog(const std::vector<HistoryRow>& rows, QWidget* owner
   table_->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QDialogButtonBox(this);
-  compare_ = buttons->addButton(QStringLiteral("Compare"), QDialogButtonBox::ActionRole);
+  compare_ = buttons->addButton(tr("Compare"), QDialogButtonBox::ActionRole);
   compare_->setObjectName(ControlName(ids::kHistoryCompare));
-  load_ = buttons->addButton(QStringLiteral("Load"), QDialogButtonBox::ActionRole);
+  load_ = buttons->addButton(tr("Load"), QDialogButtonBox::ActionRole);
   load_->setObjectName(ControlName(ids::kHistoryLoad));
-  QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
   close->setObjectName(ControlName(ids::kCancel));
   connect(compare_, &QPushButton::clicked, this, [this] { Choose(Action::kCompare); });
   connect(load_, &QPushButton::clicked, this, [this] { Choose(Action::kLoad); });

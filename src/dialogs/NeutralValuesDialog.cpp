@@ -11,18 +11,18 @@ namespace vodaraded {
 using detail::DialogTemplate;
 
 NeutralValuesDialog::NeutralValuesDialog(QWidget* owner) : QDialog(owner) {
-  const DialogTemplate form(*this, QStringLiteral("Neutral values"), 140, 145);
+  const DialogTemplate form(*this, tr("Neutral values"), 140, 145);
 
   // Has no action yet; as the default button it also takes Enter, so Enter
   // does not leave the page either.
-  QPushButton* write = form.Button(ids::kNeutralWrite, QStringLiteral("Write PIC"), 7, 124, 50, 14);
+  QPushButton* write = form.Button(ids::kNeutralWrite, tr("Write PIC"), 7, 124, 50, 14);
   write->setDefault(true);
 
-  QPushButton* cancel = form.Button(ids::kCancel, QStringLiteral("Cancel"), 83, 124, 50, 14);
+  QPushButton* cancel = form.Button(ids::kCancel, tr("Cancel"), 83, 124, 50, 14);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &NeutralValuesDialog::reject);
 
-  form.Text(QStringLiteral("Neutrals values read from the PIC"), 15, 26, 110, 8);
+  form.Text(tr("Neutrals values read from the PIC"), 15, 26, 110, 8);
 }
 
 void NeutralValuesDialog::accept() {}

@@ -11,9 +11,9 @@ namespace vodaraded {
 using detail::DialogTemplate;
 
 OptionsDialog::OptionsDialog(const OptionChoices& options, QWidget* owner) : QDialog(owner) {
-  const DialogTemplate form(*this, QStringLiteral("Dialog"), 140, 146);
+  const DialogTemplate form(*this, tr("Dialog"), 140, 146);
 
-  QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 44, 125, 50, 14);
+  QPushButton* ok = form.Button(ids::kOk, tr("OK"), 44, 125, 50, 14);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -24,10 +24,10 @@ OptionsDialog::OptionsDialog(const OptionChoices& options, QWidget* owner) : QDi
     connect(box, &QCheckBox::clicked, this, &OptionsDialog::Changed);
     return box;
   };
-  powerOff_ = check(QStringLiteral("Extinction du PPC"), ids::kPowerOffCheck, 40, options.allowPowerOff);
-  backup_ = check(QStringLiteral("Backup before write"), ids::kBackupCheck, 60, options.backupBeforeWrite);
-  verify_ = check(QStringLiteral("Verify after write"), ids::kVerifyCheck, 76, options.verifyAfterWrite);
-  sendEvery_ = check(QStringLiteral("Send every register"), ids::kSendEveryCheck, 92, options.sendEvery);
+  powerOff_ = check(tr("Extinction du PPC"), ids::kPowerOffCheck, 40, options.allowPowerOff);
+  backup_ = check(tr("Backup before write"), ids::kBackupCheck, 60, options.backupBeforeWrite);
+  verify_ = check(tr("Verify after write"), ids::kVerifyCheck, 76, options.verifyAfterWrite);
+  sendEvery_ = check(tr("Send every register"), ids::kSendEveryCheck, 92, options.sendEvery);
 }
 
 OptionChoices OptionsDialog::Chosen() const {

@@ -18,13 +18,13 @@ namespace vodaraded {
 
 PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const PortChoice& current, QWidget* owner)
     : QDialog(owner), list_(new QListWidget(this)), path_(new QLineEdit(this)) {
-  setWindowTitle(QStringLiteral("Port serie"));
+  setWindowTitle(tr("Port serie"));
   setModal(true);
   const DialogUnits units(fontMetrics());
   setMinimumWidth(units.X(300));  // room for a typed by-id path
 
   list_->setObjectName(ControlName(ids::kPortList));
-  list_->setAccessibleName(QStringLiteral("Port"));  // a list takes no name from its label
+  list_->setAccessibleName(tr("Port"));  // a list takes no name from its label
   // Rows with air above and below their text, clear of the frame and of each
   // other, in a list that is as tall as its rows rather than a fixed, mostly
   // empty block.
@@ -42,23 +42,23 @@ PortChooserDialog::PortChooserDialog(const std::vector<PortEntry>& ports, const 
     if (currentRow < 0 && port.Names(inUse)) currentRow = list_->count() - 1;
   }
   // The simulated board's entry is the one without a device.
-  new QListWidgetItem(QStringLiteral("Carte simulee"), list_);
+  new QListWidgetItem(tr("Carte simulee"), list_);
 
   path_->setObjectName(ControlName(ids::kPortPath));
   path_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
 
   auto* buttons = new QDialogButtonBox(this);
-  ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok_ = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
   ok_->setObjectName(ControlName(ids::kOk));
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel = buttons->addButton(tr("Annuler"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(ControlName(ids::kCancel));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  auto* portLabel = new QLabel(QStringLiteral("Port :"), this);
+  auto* portLabel = new QLabel(tr("Port :"), this);
   portLabel->setBuddy(list_);
   auto* pathRow = new QFormLayout;
-  pathRow->addRow(QStringLiteral("Autre chemin :"), path_);
+  pathRow->addRow(tr("Autre chemin :"), path_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(portLabel);
   layout->addWidget(list_);

@@ -26,6 +26,7 @@ struct PortChoice {
 // board, and a field for any other device path. A typed path wins over the
 // list. OK is enabled only once something is chosen.
 class PortChooserDialog : public QDialog {
+  Q_OBJECT
  public:
   PortChooserDialog(const std::vector<PortEntry>& ports, const PortChoice& current, QWidget* owner);
   PortChoice Chosen() const;

@@ -37,16 +37,16 @@ class ChannelBar final : public QProgressBar {
 }  // namespace
 
 RadioReceiverDialog::RadioReceiverDialog(QWidget* owner) : QDialog(owner) {
-  const DialogTemplate form(*this, QStringLiteral("RECEIVER"), 140, 145);
+  const DialogTemplate form(*this, tr("RECEIVER"), 140, 145);
 
-  QPushButton* ok = form.Button(ids::kOk, QStringLiteral("OK"), 45, 124, 50, 14);
+  QPushButton* ok = form.Button(ids::kOk, tr("OK"), 45, 124, 50, 14);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
   for (int channel = 1; channel <= 7; ++channel) {
     const int column = 18 * (channel - 1);
     auto* bar = new ChannelBar(this);
-    bar->setAccessibleName(QStringLiteral("Channel %1").arg(channel));
+    bar->setAccessibleName(tr("Channel %1").arg(channel));
     bar->setOrientation(Qt::Vertical);
     bar->setTextVisible(false);
     bar->setRange(256, 512);
@@ -56,7 +56,7 @@ RadioReceiverDialog::RadioReceiverDialog(QWidget* owner) : QDialog(owner) {
     form.Place(*bar, ids::kFirstReceiverBar + channel - 1, 7 + column, 7, 15, 90);
     form.Text(QString::number(channel), 15 + column, 99, 10, 8);
   }
-  form.Text(QStringLiteral("PPM period :"), 27, 110, 41, 8);
+  form.Text(tr("PPM period :"), 27, 110, 41, 8);
 }
 
 }  // namespace vodaraded

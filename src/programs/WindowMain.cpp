@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/SingleInstance.h"
+#include "ui/WindowLanguage.h"
 
 namespace {
 
@@ -73,9 +74,11 @@ int main(int argc, char** argv) {
                               "window. It must be the user's own and closed to others (mode 0700); where it is "
                               "unset, Qt makes /tmp/runtime-USER so. In a folder open to others every start opens "
                               "a window of its own."},
-          {"LANGUAGE, LC_ALL, LC_MESSAGES, LANG", "The language of the window's texts, where a translation into it "
-                                                  "is installed: LANGUAGE (languages separated by colons) first, "
-                                                  "then the first of LC_ALL, LC_MESSAGES and LANG that is set."},
+          {"LANGUAGE, LC_ALL, LC_MESSAGES, LANG", "The language of the window's texts, English or French: "
+                                                  "LANGUAGE (languages separated by colons) first, then the first "
+                                                  "of LC_ALL, LC_MESSAGES and LANG that is set; where that is C, "
+                                                  "or unset, LANGUAGE does not count. Any other language shows the "
+                                                  "texts as built in, partly French."},
           {"HOME", "The home folder, for the default places above."}},
       .files = {
           {"~/.local/share/vodaraded/", "The history: every complete read, the read before each write and every "
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
   // mistake.
   options.allow_extras(false);
   if (auto status = ParseCommandLine(options, argc, argv)) return *status;
+
+  // The window speaks the user's language where it has a catalog for it.
+  WindowLanguage language;
+  const QString spoken = language.Use(WindowLanguage::FromEnvironment());
+  if (language.QtCatalogMissing())
+    std::fprintf(stderr, "vodaraded: Qt's own %s texts are not installed (Debian: qt6-translations-l10n); "
+                         "its standard buttons stay in English\n", spoken.toLocal8Bit().constData());
 
   // A second start brings the running window to the front and ends before
   // it touches the port. The token the desktop gave this start is what lets

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdio>
 
+#include "registers/Translatable.h"
+
 namespace vodaraded {
 
 void CopyBulk(const RegisterTable& from, RegisterTable& to) {
@@ -33,43 +35,45 @@ constexpr int kNoBox = 0;
 // Register number = 1 + row + 5 * column for the grid of registers 1..15.
 constexpr std::array<RegisterInfo, kRegisterCount + 1> kRegisters{{
     {0, kNoBox, 0, 0, 0, ""},
-    {1, 1003, -99, 99, 0, "ROLL / Proportional"},
-    {2, 1006, -99, 99, 0, "ROLL / Integral"},
-    {3, 1009, -99, 99, 0, "ROLL / Differential"},
-    {4, 1012, 1, 99, 1, "ROLL / Limiter"},
-    {5, 1015, 1, 99, 1, "ROLL / integral-limit"},
-    {6, 1004, -99, 99, 0, "PITCH / Proportional"},
-    {7, 1007, -99, 99, 0, "PITCH / Integral"},
-    {8, 1010, -99, 99, 0, "PITCH / Differential"},
-    {9, 1013, 1, 99, 1, "PITCH / Limiter"},
-    {10, 1016, 1, 99, 1, "PITCH / integral-limit"},
-    {11, 1005, -99, 99, 0, "YAW / Proportional"},
-    {12, 1008, -99, 99, 0, "YAW / Integral"},
-    {13, 1011, -99, 99, 0, "YAW / Differential"},
-    {14, 1014, 1, 99, 1, "YAW / Limiter"},
-    {15, 1017, 1, 99, 1, "YAW / integral-limit"},
-    {16, kNoBox, 0, 0, 0, "flag bits"},
-    {17, 1024, 1, 10, 1, "Impulse cycle"},
-    {18, 1028, 0, 99, 0, "Low Batt"},
-    {19, 1021, -99, 99, 0, "ACC-mix / left/right"},
-    {20, 1022, -99, 99, 0, "ACC-mix / fore/aft"},
-    {21, 1023, -99, 99, 0, "ACC-mix / up/down"},
-    {22, 1020, -99, 99, 0, "YAW / horizontal-offset"},
-    {23, 1025, 5, 99, 5, "Throttle idle"},
-    {24, 1018, -99, 99, 0, "ROLL / horizontal-offset"},
-    {25, 1019, -99, 99, 0, "PITCH / horizontal-offset"},
-    {26, 1026, -99, 99, 0, "factor for the camera"},
-    {27, 1027, -16, 16, 0, "compass"},
+    {1, 1003, -99, 99, 0, VODARADED_TR_NOOP("Register", "ROLL / Proportional")},
+    {2, 1006, -99, 99, 0, VODARADED_TR_NOOP("Register", "ROLL / Integral")},
+    {3, 1009, -99, 99, 0, VODARADED_TR_NOOP("Register", "ROLL / Differential")},
+    {4, 1012, 1, 99, 1, VODARADED_TR_NOOP("Register", "ROLL / Limiter")},
+    {5, 1015, 1, 99, 1, VODARADED_TR_NOOP("Register", "ROLL / integral-limit")},
+    {6, 1004, -99, 99, 0, VODARADED_TR_NOOP("Register", "PITCH / Proportional")},
+    {7, 1007, -99, 99, 0, VODARADED_TR_NOOP("Register", "PITCH / Integral")},
+    {8, 1010, -99, 99, 0, VODARADED_TR_NOOP("Register", "PITCH / Differential")},
+    {9, 1013, 1, 99, 1, VODARADED_TR_NOOP("Register", "PITCH / Limiter")},
+    {10, 1016, 1, 99, 1, VODARADED_TR_NOOP("Register", "PITCH / integral-limit")},
+    {11, 1005, -99, 99, 0, VODARADED_TR_NOOP("Register", "YAW / Proportional")},
+    {12, 1008, -99, 99, 0, VODARADED_TR_NOOP("Register", "YAW / Integral")},
+    {13, 1011, -99, 99, 0, VODARADED_TR_NOOP("Register", "YAW / Differential")},
+    {14, 1014, 1, 99, 1, VODARADED_TR_NOOP("Register", "YAW / Limiter")},
+    {15, 1017, 1, 99, 1, VODARADED_TR_NOOP("Register", "YAW / integral-limit")},
+    {16, kNoBox, 0, 0, 0, VODARADED_TR_NOOP("Register", "flag bits")},
+    {17, 1024, 1, 10, 1, VODARADED_TR_NOOP("Register", "Impulse cycle")},
+    {18, 1028, 0, 99, 0, VODARADED_TR_NOOP("Register", "Low Batt")},
+    {19, 1021, -99, 99, 0, VODARADED_TR_NOOP("Register", "ACC-mix / left/right")},
+    {20, 1022, -99, 99, 0, VODARADED_TR_NOOP("Register", "ACC-mix / fore/aft")},
+    {21, 1023, -99, 99, 0, VODARADED_TR_NOOP("Register", "ACC-mix / up/down")},
+    {22, 1020, -99, 99, 0, VODARADED_TR_NOOP("Register", "YAW / horizontal-offset")},
+    {23, 1025, 5, 99, 5, VODARADED_TR_NOOP("Register", "Throttle idle")},
+    {24, 1018, -99, 99, 0, VODARADED_TR_NOOP("Register", "ROLL / horizontal-offset")},
+    {25, 1019, -99, 99, 0, VODARADED_TR_NOOP("Register", "PITCH / horizontal-offset")},
+    {26, 1026, -99, 99, 0, VODARADED_TR_NOOP("Register", "factor for the camera")},
+    {27, 1027, -16, 16, 0, VODARADED_TR_NOOP("Register", "compass")},
 }};
 
 constexpr std::array<FlagInfo, 5> kFlags{{
-    {0, 1035, "Flight as +/x", "Fly as x", "Fly as +"},
-    {1, 1036, "Grp/Futaba", "Futaba/Robbe", "Graupner"},
-    {2, 1037, "LEDs", "LEDs", "LEDs"},
-    {3, 1038, "Roll/Pitch 100% or decreased by half", "Roll/Pitch decreased by half",
-     "Roll/Pitch 100%"},
-    {4, 1039, "receiver impulse pos/neg", "receiver impulse negative",
-     "receiver impulse positive"},
+    {0, 1035, VODARADED_TR_NOOP("Flag", "Flight as +/x"), VODARADED_TR_NOOP("Flag", "Fly as x"),
+     VODARADED_TR_NOOP("Flag", "Fly as +")},
+    {1, 1036, VODARADED_TR_NOOP("Flag", "Grp/Futaba"), VODARADED_TR_NOOP("Flag", "Futaba/Robbe"),
+     VODARADED_TR_NOOP("Flag", "Graupner")},
+    {2, 1037, VODARADED_TR_NOOP("Flag", "LEDs"), VODARADED_TR_NOOP("Flag", "LEDs"), VODARADED_TR_NOOP("Flag", "LEDs")},
+    {3, 1038, VODARADED_TR_NOOP("Flag", "Roll/Pitch 100% or decreased by half"),
+     VODARADED_TR_NOOP("Flag", "Roll/Pitch decreased by half"), VODARADED_TR_NOOP("Flag", "Roll/Pitch 100%")},
+    {4, 1039, VODARADED_TR_NOOP("Flag", "receiver impulse pos/neg"),
+     VODARADED_TR_NOOP("Flag", "receiver impulse negative"), VODARADED_TR_NOOP("Flag", "receiver impulse positive")},
 }};
 
 }  // namespace

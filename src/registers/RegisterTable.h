@@ -74,7 +74,9 @@ struct RegisterInfo {
   int boxId;           // 0 for register 16, which has toggles instead
   int low, high;       // spinner range
   int defaultValue;
-  const char* label;   // how the panel labels it, e.g. "ROLL / Proportional"
+  // How the panel labels it, e.g. "ROLL / Proportional"; the window shows
+  // it translated (context "Register"), the command line as it is.
+  const char* label;
 };
 
 // Indexed by register number 1..27 (entry 0 unused).
@@ -82,6 +84,7 @@ const RegisterInfo& InfoForRegister(int number);
 std::optional<int> RegisterForBox(int boxId);
 std::optional<int> BoxForRegister(int number);
 
+// The captions are translated in the window (context "Flag").
 struct FlagInfo {
   int bit;
   int toggleId;

@@ -105,36 +105,36 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenus() {
-  auto add = [this](QMenu* menu, const char* text, int id, QList<QKeySequence> shortcuts = {}) {
-    QAction* action = menu->addAction(QString::fromLatin1(text));
+  auto add = [this](QMenu* menu, const QString& text, int id, QList<QKeySequence> shortcuts = {}) {
+    QAction* action = menu->addAction(text);
     action->setObjectName(ControlName(id));
     action->setShortcuts(shortcuts);
     connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
     actions_[id] = action;
   };
-  QMenu* files = menuBar()->addMenu(QStringLiteral("Files"));
+  QMenu* files = menuBar()->addMenu(tr("Files"));
   files->setObjectName(ControlName(ids::kFilesMenu));
-  add(files, "save", ids::kSave);
-  add(files, "Load", ids::kLoad);
-  add(files, "Compare with file...", ids::kCompareWithFile);
-  add(files, "History...", ids::kHistory);
-  add(files, "Quit", ids::kQuit);
+  add(files, tr("save"), ids::kSave);
+  add(files, tr("Load"), ids::kLoad);
+  add(files, tr("Compare with file..."), ids::kCompareWithFile);
+  add(files, tr("History..."), ids::kHistory);
+  add(files, tr("Quit"), ids::kQuit);
   // Inside a box, the box's own undo and redo come first.
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+  QMenu* edit = menuBar()->addMenu(tr("Edit"));
   edit->setObjectName(ControlName(ids::kEditMenu));
-  add(edit, "Undo", ids::kUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
-  add(edit, "Redo", ids::kRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  add(edit, "Revert to last read", ids::kRevertToRead);
-  add(edit, "Revert to last written", ids::kRevertToWritten);
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+  add(edit, tr("Undo"), ids::kUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  add(edit, tr("Redo"), ids::kRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  add(edit, tr("Revert to last read"), ids::kRevertToRead);
+  add(edit, tr("Revert to last written"), ids::kRevertToWritten);
+  QMenu* tools = menuBar()->addMenu(tr("Tools"));
   tools->setObjectName(ControlName(ids::kToolsMenu));
-  add(tools, "About", ids::kAbout, {QKeySequence(Qt::CTRL | Qt::Key_A)});
-  add(tools, "Options", ids::kOptions, {QKeySequence(Qt::CTRL | Qt::Key_O)});
-  add(tools, "Receiver", ids::kRadioReceiver);
-  add(tools, "Neutral", ids::kNeutral);
-  add(tools, "Show Ivokar infos", ids::kFirmwareInfo);
-  add(tools, "Port...", ids::kChoosePort);
-  add(tools, "Compare with board", ids::kCompareWithBoard);
+  add(tools, tr("About"), ids::kAbout, {QKeySequence(Qt::CTRL | Qt::Key_A)});
+  add(tools, tr("Options"), ids::kOptions, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+  add(tools, tr("Receiver"), ids::kRadioReceiver);
+  add(tools, tr("Neutral"), ids::kNeutral);
+  add(tools, tr("Show Ivokar infos"), ids::kFirmwareInfo);
+  add(tools, tr("Port..."), ids::kChoosePort);
+  add(tools, tr("Compare with board"), ids::kCompareWithBoard);
 
   // Ctrl+Q and Ctrl+Backspace close the window, wherever the focus is in
   // it; inside a box, the box's own editing keys come first.
@@ -239,7 +239,7 @@ void MainWindow::ReadPicConfig() {
     if (!read.Complete()) {
       // A stopped read changes nothing and is not a failure.
       if (!Closing() && messages_.ReadFailed(read, Messages::Consequence::kPanelUnchanged))
-        ChangeThrough(tr("Take the received"), [&] { session_.TakeReceived(read); });
+        ChangeThrough(tr("Take the received registers"), [&] { session_.TakeReceived(read); });
       return;
     }
     ChangeThrough(tr("Read PIC Config"), [&] { session_.TakeRead(read); });

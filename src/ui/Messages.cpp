@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QtGlobal>
+#include <cerrno>
 
 #include "files/FileAccess.h"
 #include "link/LinkError.h"
@@ -39,6 +41,38 @@ QString Ranges(const RegisterMask& registers) {
   }
   return parts.join(QStringLiteral(", "));
 }
+
+// The system's reasons the window meets, worded as the C library words them
+// in English, so that a catalog says them in its own language too; any
+// other keeps the library's own words.
+struct SystemReason {
+  int number;
+  const char* text;
+};
+constexpr SystemReason kSystemReasons[] = {
+    {EPERM, QT_TRANSLATE_NOOP("Messages", "Operation not permitted")},
+    {ENOENT, QT_TRANSLATE_NOOP("Messages", "No such file or directory")},
+    {EIO, QT_TRANSLATE_NOOP("Messages", "Input/output error")},
+    {ENXIO, QT_TRANSLATE_NOOP("Messages", "No such device or address")},
+    {EBADF, QT_TRANSLATE_NOOP("Messages", "Bad file descriptor")},
+    {EAGAIN, QT_TRANSLATE_NOOP("Messages", "Resource temporarily unavailable")},
+    {EACCES, QT_TRANSLATE_NOOP("Messages", "Permission denied")},
+    {EBUSY, QT_TRANSLATE_NOOP("Messages", "Device or resource busy")},
+    {EEXIST, QT_TRANSLATE_NOOP("Messages", "File exists")},
+    {ENODEV, QT_TRANSLATE_NOOP("Messages", "No such device")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("Messages", "Not a directory")},
+    {EISDIR, QT_TRANSLATE_NOOP("Messages", "Is a directory")},
+    {EINVAL, QT_TRANSLATE_NOOP("Messages", "Invalid argument")},
+    {EMFILE, QT_TRANSLATE_NOOP("Messages", "Too many open files")},
+    {ENOTTY, QT_TRANSLATE_NOOP("Messages", "Inappropriate ioctl for device")},
+    {EFBIG, QT_TRANSLATE_NOOP("Messages", "File too large")},
+    {ENOSPC, QT_TRANSLATE_NOOP("Messages", "No space left on device")},
+    {EROFS, QT_TRANSLATE_NOOP("Messages", "Read-only file system")},
+    {EPIPE, QT_TRANSLATE_NOOP("Messages", "Broken pipe")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("Messages", "File name too long")},
+    {ELOOP, QT_TRANSLATE_NOOP("Messages", "Too many levels of symbolic links")},
+    {EDQUOT, QT_TRANSLATE_NOOP("Messages", "Disk quota exceeded")},
+};
 
 QString Numbers(const std::vector<int>& numbers) {
   QStringList list;
@@ -91,6 +125,9 @@ QString Messages::Reason(std::error_code error) {
       case FileError::kClosedAtStart: return tr("was closed when the program started");
     }
   }
+  if (error.category() == std::system_category() || error.category() == std::generic_category())
+    for (const auto& reason : kSystemReasons)
+      if (reason.number == error.value()) return tr(reason.text);
   return QString::fromLocal8Bit(error.message().c_str());
 }
 
@@ -143,7 +180,8 @@ void Messages::BoardKeepsSending(const std::string& device) {
 }
 
 void Messages::WriteRefused(const std::vector<int>& outOfRange) {
-  Show(tr("Erreur"), tr("valeurs hors limites (-99..99) : registres %1").arg(Numbers(outOfRange)),
+  Show(tr("Erreur"), tr("valeurs hors limites (-99..99) : registres %1", nullptr, static_cast<int>(outOfRange.size()))
+                     .arg(Numbers(outOfRange)),
        tr("nothing was sent to the board"));
 }
 
@@ -169,15 +207,16 @@ void Messages::WriteFailed(const WriteOutcome& write) {
 QString Messages::WriteNotes(const WriteOutcome& write) const {
   QStringList notes;
   if (const auto& before = write.before; before && before->status == ReadStatus::kIncomplete)
-    notes << tr("Sauvegarde avant ecriture incomplete : %1 registres sur %2").arg(before->Received()).arg(kRegisterCount);
+    notes << tr("Sauvegarde avant ecriture incomplete : %n registres sur %1", nullptr, before->Received())
+                 .arg(kRegisterCount);
   if (write.status == WriteStatus::kNothingToSend) notes << tr("Nothing sent: the board already holds these values");
   if (write.status == WriteStatus::kComplete) {
     switch (write.verification.outcome) {
       case Outcome::kVerified: notes << tr("Ecriture verifiee"); break;
       case Outcome::kInterrupted: notes << tr("Verification interrompue"); break;
       case Outcome::kUnreadable:
-        notes << tr("Verification impossible : relecture incomplete, %1 registres sur %2")
-                     .arg(write.readBack ? write.readBack->Received() : 0)
+        notes << tr("Verification impossible : relecture incomplete, %n registres sur %1", nullptr,
+                    write.readBack ? write.readBack->Received() : 0)
                      .arg(kRegisterCount);
         break;
       case Outcome::kDiffers:
@@ -271,7 +310,8 @@ QString Messages::Wrapped(const FileOutcome& file) const {
   for (int n : file.load.Wrapped())
     wrapped << tr("%1 (%2 -> %3)").arg(n).arg(file.load.written[static_cast<std::size_t>(n)]).arg(file.table.Get(n));
   if (wrapped.isEmpty()) return {};
-  return tr("valeurs ramenees sur huit bits : registres %1").arg(wrapped.join(QStringLiteral(", ")));
+  return tr("valeurs ramenees sur huit bits : registres %1", nullptr, static_cast<int>(wrapped.size()))
+      .arg(wrapped.join(QStringLiteral(", ")));
 }
 
 void Messages::Unplugged(const std::string& device) {

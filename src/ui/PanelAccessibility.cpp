@@ -123,7 +123,7 @@ class RegisterBoxAccessible final : public QAccessibleWidget,
     switch (t) {
       case QAccessible::Value: return Box()->text();
       case QAccessible::Description: {
-        QString range = QStringLiteral("range %1 to %2").arg(Box()->Low()).arg(Box()->High());
+        QString range = RegisterBox::tr("range %1 to %2").arg(Box()->Low()).arg(Box()->High());
         return Box()->toolTip().isEmpty() ? range : range + QStringLiteral("; ") + Box()->toolTip();
       }
       default: return QAccessibleWidget::text(t);

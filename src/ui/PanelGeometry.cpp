@@ -1,5 +1,6 @@
 #include "ui/PanelGeometry.h"
 
+#include <QtGlobal>
 #include <array>
 
 #include "ui/CommandIds.h"
@@ -33,40 +34,41 @@ constexpr std::array<Rect, 5> kToggles{{
 }};
 
 constexpr std::array<ButtonPlace, 2> kButtons{{
-    {ids::kReadButton, {5, 245, 110, 20}, "Read PIC Config"},
-    {ids::kWriteButton, {125, 245, 110, 20}, "Write PIC Config"},
+    {ids::kReadButton, {5, 245, 110, 20}, QT_TRANSLATE_NOOP("Panel", "Read PIC Config")},
+    {ids::kWriteButton, {125, 245, 110, 20}, QT_TRANSLATE_NOOP("Panel", "Write PIC Config")},
 }};
 
 constexpr std::array<CaptionPlace, 20> kCaptions{{
-    {0, 0, "parameter set: %d", 107, CaptionKind::kParameterSet},
-    {107, 0, "ROLL", 46},
-    {153, 0, "PITCH", 48},
-    {201, 0, "YAW", 39},
-    {2, kH, "Proportional", 97},
-    {2, 2 * kS, "Integral", 97},
-    {2, 3 * kS, "Differential", 97},
-    {2, 4 * kS, "Limiter", 97},
-    {2, 5 * kS, "integral-limit", 97},
-    {2, 6 * kS, "horizontal-offset", 97},
-    {2, 7 * kS, "ACC-mix", 73},
-    {75, 7 * kS, "left/right", 60},
-    {135, 7 * kS, "fore/aft", 55},
-    {190, 7 * kS, "up/down", 50},
-    {2, 12 * kS, "Impulse cycle", 75},
-    {128, 12 * kS, "Throttle idle", 65},  // clear of the Impulse-cycle spinner
-    {2, 13 * kS, "factor for the camera", 126},
-    {2, 14 * kS, "compass", 49},
-    {106, 14 * kS, "Low Batt", 53},
+    {0, 0, QT_TRANSLATE_NOOP("Panel", "parameter set: %1"), 107, CaptionKind::kParameterSet},
+    {107, 0, QT_TRANSLATE_NOOP("Panel", "ROLL"), 46},
+    {153, 0, QT_TRANSLATE_NOOP("Panel", "PITCH"), 48},
+    {201, 0, QT_TRANSLATE_NOOP("Panel", "YAW"), 39},
+    {2, kH, QT_TRANSLATE_NOOP("Panel", "Proportional"), 97},
+    {2, 2 * kS, QT_TRANSLATE_NOOP("Panel", "Integral"), 97},
+    {2, 3 * kS, QT_TRANSLATE_NOOP("Panel", "Differential"), 97},
+    {2, 4 * kS, QT_TRANSLATE_NOOP("Panel", "Limiter"), 97},
+    {2, 5 * kS, QT_TRANSLATE_NOOP("Panel", "integral-limit"), 97},
+    {2, 6 * kS, QT_TRANSLATE_NOOP("Panel", "horizontal-offset"), 97},
+    {2, 7 * kS, QT_TRANSLATE_NOOP("Panel", "ACC-mix"), 73},
+    {75, 7 * kS, QT_TRANSLATE_NOOP("Panel", "left/right"), 60},
+    {135, 7 * kS, QT_TRANSLATE_NOOP("Panel", "fore/aft"), 55},
+    {190, 7 * kS, QT_TRANSLATE_NOOP("Panel", "up/down"), 50},
+    {2, 12 * kS, QT_TRANSLATE_NOOP("Panel", "Impulse cycle"), 75},
+    {128, 12 * kS, QT_TRANSLATE_NOOP("Panel", "Throttle idle"), 65},  // clear of the Impulse-cycle spinner
+    {2, 13 * kS, QT_TRANSLATE_NOOP("Panel", "factor for the camera"), 126},
+    {2, 14 * kS, QT_TRANSLATE_NOOP("Panel", "compass"), 49},
+    {106, 14 * kS, QT_TRANSLATE_NOOP("Panel", "Low Batt"), 53},
     {209, 14 * kS, "%2.1fV", 40, CaptionKind::kVoltage},  // clear of the Low Batt spinner
 }};
 
 // The heading line over the first data line (which sits at h, not s), the
-// ACC-mix headings over their boxes, those boxes over the first toggles, and
-// the last toggle over the Impulse-cycle line.
+// ACC-mix headings over their boxes, those boxes over the first toggles,
+// the last toggle over the Impulse-cycle line, and that line's captions
+// over the camera box (a translation may hang a descender there).
 struct Leading {
   int from, extra;
 };
-constexpr std::array<Leading, 4> kLeadings{{{kH, 2}, {127, 2}, {144, 2}, {190, 4}}};
+constexpr std::array<Leading, 5> kLeadings{{{kH, 2}, {127, 2}, {144, 2}, {190, 4}, {206, 2}}};
 
 }  // namespace
 
@@ -75,6 +77,36 @@ int LeadingAbove(int y) {
   for (const auto& leading : kLeadings)
     if (y >= leading.from) extra += leading.extra;
   return extra;
+}
+
+namespace {
+
+// Every thing on the grid, boxes, toggles, buttons and captions, one by one.
+template <typename Visit>
+void ForEachPlace(Visit visit) {
+  for (const auto& box : kBoxes) visit(Rect{box.x, box.y, kBoxWidth, kBoxHeight});
+  for (const auto& toggle : kToggles) visit(toggle);
+  for (const auto& button : kButtons) visit(button.rect);
+  for (const auto& caption : kCaptions) visit(caption.Place());
+}
+
+bool SameRow(const Rect& a, const Rect& b) { return a.y < b.y + b.height && b.y < a.y + a.height; }
+
+}  // namespace
+
+bool EndsItsRow(const Rect& place) {
+  bool last = true;
+  ForEachPlace([&](const Rect& other) { last = last && !(SameRow(place, other) && other.x > place.x); });
+  return last;
+}
+
+std::optional<int> EdgeBefore(const Rect& place) {
+  std::optional<int> edge;
+  ForEachPlace([&](const Rect& other) {
+    const int right = other.x + other.width;
+    if (SameRow(place, other) && right <= place.x) edge = std::max(edge.value_or(right), right);
+  });
+  return edge;
 }
 
 std::span<const BoxPlace> Boxes() { return kBoxes; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "registers/RegisterTable.h"
@@ -8,8 +9,8 @@ namespace vodaraded {
 
 // Where everything sits on the parameter panel, in pixels of the panel's
 // reference grid, drawn for a font 14 pixels high; ParameterPanel scales
-// it to the font in use. Ids, ranges and captions come from the register
-// metadata.
+// it to the font in use. Ids and ranges come from the register metadata;
+// the captions here are source texts, shown translated (context "Panel").
 namespace geometry {
 
 inline constexpr int kReferenceFontHeight = 14;
@@ -48,6 +49,8 @@ struct CaptionPlace {
   const char* text;
   int room;  // pixels to the next thing on its row
   CaptionKind kind = CaptionKind::kFixed;
+
+  Rect Place() const { return {x, y, room, kReferenceFontHeight}; }
 };
 std::span<const CaptionPlace> Captions();
 
@@ -55,8 +58,13 @@ std::span<const CaptionPlace> Captions();
 // box need air: the room added above a place at reference height y.
 int LeadingAbove(int y);
 
-// The widest texts the variable captions can take.
-inline constexpr const char* kWidestParameterSet = "parameter set: 255";
+// Nothing follows it on its row, so it may reach past its place.
+bool EndsItsRow(const Rect& place);
+// The right edge of the nearest thing before it on its row, if any.
+std::optional<int> EdgeBefore(const Rect& place);
+
+// The widest values the variable captions can show.
+inline constexpr int kHighestParameterSet = 255;
 inline constexpr const char* kWidestVoltage = "-27.8V";
 
 }  // namespace geometry

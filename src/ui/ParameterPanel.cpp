@@ -1,5 +1,6 @@
 #include "ui/ParameterPanel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,20 +17,62 @@ namespace {
 
 using namespace geometry;
 
+QString Translated(const char* context, const char* text) { return QCoreApplication::translate(context, text); }
+
 QString CaptionText(const CaptionPlace& caption, const RegisterSet& registers) {
   switch (caption.kind) {
-    case CaptionKind::kParameterSet: return QStringLiteral("parameter set: %1").arg(registers.parameterSet);
+    case CaptionKind::kParameterSet: return Translated("Panel", caption.text).arg(registers.parameterSet);
     case CaptionKind::kVoltage:
       return QString::fromStdString(VoltageCaption(registers.working.Get(kBatteryRegister)));
     case CaptionKind::kFixed: break;
   }
-  return QString::fromLatin1(caption.text);
+  return Translated("Panel", caption.text);
+}
+
+// The widest text a caption can show.
+QString WidestText(const CaptionPlace& caption) {
+  switch (caption.kind) {
+    case CaptionKind::kParameterSet: return Translated("Panel", caption.text).arg(kHighestParameterSet);
+    case CaptionKind::kVoltage: return QString::fromLatin1(kWidestVoltage);
+    case CaptionKind::kFixed: break;
+  }
+  return Translated("Panel", caption.text);
 }
 
 // What a screen reader calls a box: its column and row captions, as the
 // metadata's label has them ("ROLL / Proportional" is "ROLL Proportional").
 QString AccessibleName(const RegisterInfo& info) {
-  return QString::fromLatin1(info.label).replace(QStringLiteral(" / "), QStringLiteral(" "));
+  return Translated("Register", info.label).replace(QStringLiteral(" / "), QStringLiteral(" "));
+}
+
+// A thing on the panel that needs `pixels` across its place on the grid.
+struct Need {
+  int x, width;
+  double pixels;
+};
+
+// Where the reference grid's columns land: each stretch between two edges
+// of things on the panel keeps the font's scale, and the stretches under a
+// thing that needs more widen in proportion, moving what lies after it
+// along. Widening never narrows anything, so each need met stays met.
+std::vector<std::pair<int, double>> Columns(const std::vector<Need>& needs, double scale) {
+  std::vector<int> edges{0, kPanelWidth};
+  for (const auto& need : needs) edges.insert(edges.end(), {need.x, need.x + need.width});
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int, double>> columns;
+  for (int edge : edges) columns.emplace_back(edge, edge * scale);
+  auto at = [&columns](int edge) {
+    return std::lower_bound(columns.begin(), columns.end(), edge, [](const auto& c, int e) { return c.first < e; });
+  };
+  for (const auto& need : needs) {
+    const auto left = at(need.x), right = at(need.x + need.width);
+    const double start = left->second, has = right->second - start, missing = need.pixels - has;
+    if (missing <= 0 || has <= 0) continue;
+    for (auto it = std::next(left); it != columns.end(); ++it)
+      it->second += it > right ? missing : missing * (it->second - start) / has;
+  }
+  return columns;
 }
 
 }  // namespace
@@ -59,12 +102,12 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
     });
   }
   for (const auto& flag : Flags()) {
-    auto* toggle = new FlagToggle(flag.toggleId, QString::fromLatin1(flag.captionAtCreation), this);
+    auto* toggle = new FlagToggle(flag.toggleId, Translated("Flag", flag.captionAtCreation), this);
     toggles_[flag.toggleId] = toggle;
     connect(toggle, &QCheckBox::clicked, this, [this, id = flag.toggleId] { emit Command(id); });
   }
   for (const auto& place : geometry::Buttons()) {
-    auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
+    auto* button = new QPushButton(Translated("Panel", place.caption), this);
     button->setObjectName(ControlName(place.id));
     button->setAutoDefault(false);
     buttons_[place.id] = button;
@@ -73,60 +116,84 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
   Layout();
 }
 
-int ParameterPanel::X(int reference) const { return static_cast<int>(std::lround(reference * scaleX_)); }
-int ParameterPanel::Y(int reference) const { return static_cast<int>(std::lround(reference * scaleY_)); }
+int ParameterPanel::Y(int reference) const { return static_cast<int>(std::lround(reference * scale_)); }
 
-int ParameterPanel::Left(int x) const { return X(kMargin + x); }
+int ParameterPanel::ColumnX(int reference) const {
+  // Between two edges in proportion; past the last one (a thing that ends
+  // its row) at the font's scale.
+  auto next = std::lower_bound(columns_.begin(), columns_.end(), reference,
+                               [](const auto& c, int e) { return c.first < e; });
+  double x;
+  if (next == columns_.end()) {
+    x = columns_.back().second + (reference - columns_.back().first) * scale_;
+  } else if (next->first == reference || next == columns_.begin()) {
+    x = next->second;
+  } else {
+    auto before = std::prev(next);
+    x = before->second + (next->second - before->second) * (reference - before->first) / (next->first - before->first);
+  }
+  return static_cast<int>(std::lround(x));
+}
+
+int ParameterPanel::Left(int x) const { return Y(kMargin) + ColumnX(x); }
+int ParameterPanel::Width(int x, int width) const { return ColumnX(x + width) - ColumnX(x); }
 int ParameterPanel::Top(int y) const { return Y(kMargin + y + LeadingAbove(y)); }
 
 void ParameterPanel::Layout() {
   QFontMetrics metrics(font());
-  scaleY_ = static_cast<double>(metrics.height()) / kReferenceFontHeight;
-  // Widen the grid where a caption, toggle or button would not fit its room
-  // in this font, so every text stays whole and a letter's width clear of
-  // the box beside it.
-  double needed = scaleY_;
+  scale_ = static_cast<double>(metrics.height()) / kReferenceFontHeight;
+  // Each caption, toggle and button needs its text whole and a letter's
+  // width clear of the thing beside it, in this font and language; one that
+  // ends its row reaches past its place instead of widening the columns.
+  std::vector<Need> needs;
   const double gap = metrics.averageCharWidth();
+  auto need = [&needs](const geometry::Rect& place, double pixels) {
+    if (!EndsItsRow(place)) needs.push_back({place.x, place.width, pixels});
+  };
   for (const auto& caption : geometry::Captions()) {
-    const char* widest = caption.kind == CaptionKind::kParameterSet ? kWidestParameterSet
-                         : caption.kind == CaptionKind::kVoltage    ? kWidestVoltage
-                                                                    : caption.text;
-    needed = std::max(needed, (metrics.horizontalAdvance(QString::fromLatin1(widest)) + gap) / caption.room);
+    need(caption.Place(), metrics.horizontalAdvance(WidestText(caption)) + gap);
+    // A letter's width after the thing before it, too.
+    if (auto edge = EdgeBefore(caption.Place())) needs.push_back({*edge, caption.x - *edge, gap});
   }
   for (const auto& flag : Flags())
-    needed = std::max(needed, static_cast<double>(toggles_.at(flag.toggleId)->sizeHint().width()) /
-                                  geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)].width);
-  for (const auto& place : geometry::Buttons())
-    needed = std::max(needed, static_cast<double>(buttons_.at(place.id)->sizeHint().width()) / place.rect.width);
+    need(geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)], toggles_.at(flag.toggleId)->sizeHint().width());
+  for (const auto& place : geometry::Buttons()) need(place.rect, buttons_.at(place.id)->sizeHint().width());
   // Room for "-128" beside the spinner, in bold: no write sends it, so it
   // always differs from the value last written.
   QFont bold = font();
   bold.setBold(true);
-  needed = std::max(needed, (QFontMetrics(bold).horizontalAdvance(QStringLiteral("-128")) + 6.0) /
-                                (kBoxWidth - kSpinnerWidth));
-  scaleX_ = needed;
+  const int spinner = Y(kSpinnerWidth);
+  for (const auto& box : geometry::Boxes())
+    needs.push_back({box.x, kBoxWidth, QFontMetrics(bold).horizontalAdvance(QStringLiteral("-128")) + 6.0 + spinner});
+  columns_ = Columns(needs, scale_);
 
   for (const auto& layout : geometry::Boxes()) {
     auto* box = boxes_.at(layout.Info().boxId);
-    box->setGeometry(Left(layout.x), Top(layout.y), X(kBoxWidth), Y(kBoxHeight));
-    box->SetSpinnerWidth(X(kSpinnerWidth));
+    box->setGeometry(Left(layout.x), Top(layout.y), Width(layout.x, kBoxWidth), Y(kBoxHeight));
+    box->SetSpinnerWidth(spinner);
   }
   int right = Left(kPanelWidth), bottom = Top(kPanelHeight);
+  // A thing that ends its row is as wide as it needs.
+  auto width = [this](const geometry::Rect& place, int needed) {
+    return std::max(Width(place.x, place.width), EndsItsRow(place) ? needed : 0);
+  };
   for (const auto& flag : Flags()) {
     const geometry::Rect& place = geometry::TogglePlaces()[static_cast<std::size_t>(flag.bit)];
-    QRect area(Left(place.x), Top(place.y), X(place.width), Y(place.height));
-    toggles_.at(flag.toggleId)->setGeometry(area);
+    auto* toggle = toggles_.at(flag.toggleId);
+    QRect area(Left(place.x), Top(place.y), width(place, toggle->sizeHint().width()), Y(place.height));
+    toggle->setGeometry(area);
     right = std::max(right, area.right() + 1);
   }
   for (const auto& caption : Captions()) right = std::max(right, caption.area.right() + 1);
   for (const auto& place : geometry::Buttons()) {
     auto* button = buttons_.at(place.id);
-    QRect area(Left(place.rect.x), Top(place.rect.y), X(place.rect.width),
+    QRect area(Left(place.rect.x), Top(place.rect.y), width(place.rect, button->sizeHint().width()),
                std::max(Y(place.rect.height), button->sizeHint().height()));
     button->setGeometry(area);
+    right = std::max(right, area.right() + 1);
     bottom = std::max(bottom, area.bottom() + 1);
   }
-  setFixedSize(right + X(kMargin), bottom + Y(kMargin));
+  setFixedSize(right + Y(kMargin), bottom + Y(kMargin));
 }
 
 void ParameterPanel::changeEvent(QEvent* event) {
@@ -139,7 +206,11 @@ std::vector<ParameterPanel::CaptionPlace> ParameterPanel::Captions() const {
   std::vector<CaptionPlace> places;
   for (const auto& caption : geometry::Captions()) {
     QString text = CaptionText(caption, registers_);
-    places.push_back({text, QRect(Left(caption.x), Top(caption.y), X(caption.room), metrics.height()),
+    int width = Width(caption.x, caption.room);
+    // The last on its row takes the room its widest text needs.
+    if (EndsItsRow(caption.Place()))
+      width = std::max(width, metrics.horizontalAdvance(WidestText(caption)) + metrics.averageCharWidth());
+    places.push_back({text, QRect(Left(caption.x), Top(caption.y), width, metrics.height()),
                       metrics.horizontalAdvance(text)});
   }
   return places;
@@ -207,7 +278,7 @@ void ParameterPanel::ShowWorking(bool everyBox) {
     // be the one it was made with.
     if (!everyBox && toggle->isChecked() == set) continue;
     toggle->setChecked(set);
-    toggle->setText(QString::fromLatin1(FlagCaption(flag, set)));
+    toggle->setText(Translated("Flag", FlagCaption(flag, set)));
   }
   RecolourBoxes();
   update();  // the voltage caption follows register 18

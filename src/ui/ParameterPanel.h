@@ -27,7 +27,8 @@ class FlagToggle : public QCheckBox {
 
 // The one panel of the main window: painted captions, the register boxes,
 // the flag toggles and the Read and Write buttons, laid out on the panel's
-// reference grid scaled to the font in use.
+// reference grid scaled to the font in use, its columns wider where a text
+// in this font and language needs more room.
 class ParameterPanel : public QWidget {
   Q_OBJECT
  public:
@@ -80,10 +81,12 @@ class ParameterPanel : public QWidget {
  private:
   void Layout();
   void Recolour(RegisterBox& box, int registerNumber);
-  // Lengths on the reference grid, and where a reference place lands.
-  int X(int reference) const;
+  // Where a place on the reference grid lands: across, its column's
+  // position (see Columns in the .cpp), down and lengths, the font's scale.
+  int ColumnX(int reference) const;
   int Y(int reference) const;
   int Left(int x) const;
+  int Width(int x, int width) const;
   int Top(int y) const;
 
   const RegisterSet& registers_;
@@ -91,7 +94,8 @@ class ParameterPanel : public QWidget {
   std::vector<RegisterBox*> boxOrder_;
   std::map<int, FlagToggle*> toggles_;
   std::map<int, QPushButton*> buttons_;
-  double scaleX_ = 1.0, scaleY_ = 1.0;
+  double scale_ = 1.0;
+  std::vector<std::pair<int, double>> columns_;  // reference x -> pixels, at the edges of things
   std::function<void()> painted_;
   bool showing_ = false;  // ShowWorking is setting box texts
 };

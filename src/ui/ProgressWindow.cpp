@@ -21,9 +21,11 @@ struct Template {
   QRect frame, textArea, pictureArea;  // dialog units
 };
 
-const Template kReading{"Reading PIC", "Reading PIC values", kReadingPicture,
+const Template kReading{QT_TRANSLATE_NOOP("vodaraded::ProgressWindow", "Reading PIC"),
+                        QT_TRANSLATE_NOOP("vodaraded::ProgressWindow", "Reading PIC values"), kReadingPicture,
                         QRect(20, 50, 99, 49), QRect(18, 34, 63, 8), QRect(33, 7, 33, 35)};
-const Template kWriting{"Wrting PIC", "Writing PIC values", kWritingPicture,
+const Template kWriting{QT_TRANSLATE_NOOP("vodaraded::ProgressWindow", "Wrting PIC"),
+                        QT_TRANSLATE_NOOP("vodaraded::ProgressWindow", "Writing PIC values"), kWritingPicture,
                         QRect(20, 50, 105, 52), QRect(23, 37, 60, 8), QRect(35, 7, 32, 30)};
 constexpr int kCountLineHeight = 10;
 constexpr int kButtonHeight = 14;
@@ -35,11 +37,11 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
   const Template& t = kind == Kind::kReading ? kReading : kWriting;
   setObjectName(kind == Kind::kReading ? QStringLiteral("ReadingProgress") : QStringLiteral("WritingProgress"));
-  setWindowTitle(QString::fromLatin1(t.caption));
+  setWindowTitle(tr(t.caption));
   setModal(false);
   DialogUnits units(fontMetrics());
 
-  auto* text = new QLabel(QString::fromLatin1(t.text), this);
+  auto* text = new QLabel(tr(t.text), this);
   QRect textArea = units.Rect(t.textArea.x(), t.textArea.y(), t.textArea.width(), t.textArea.height());
   textArea.setWidth(std::max(textArea.width(), text->sizeHint().width()));
   textArea.setHeight(std::max(textArea.height(), text->sizeHint().height()));
@@ -62,7 +64,7 @@ ProgressWindow::ProgressWindow(Kind kind, QWidget* owner, QPoint clientOrigin)
   count_->setGeometry(0, textArea.bottom() + units.Y(2), width, units.Y(kCountLineHeight));
   SetProgress(0, kRegisterCount);
 
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_ = new QPushButton(tr("Cancel"), this);
   cancel_->setObjectName(ControlName(ids::kCancel));
   cancel_->setAutoDefault(false);
   QSize button(std::max(units.X(kButtonWidth), cancel_->sizeHint().width()),

@@ -66,7 +66,7 @@ void RegisterBox::SetAgreesWithSent(bool agrees, int lastWritten) {
   QFont weight;
   if (!agrees) weight.setBold(true);
   setFont(weight);
-  setToolTip(agrees ? QString() : QStringLiteral("last written: %1").arg(lastWritten));
+  setToolTip(agrees ? QString() : tr("last written: %1").arg(lastWritten));
 }
 
 void RegisterBox::SetSpinnerWidth(int width) {

@@ -32,7 +32,8 @@ void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterf
 void ExpectEveryControlNamed(QWidget* window) {
   static const std::set<QAccessible::Role> kNamed = {
       QAccessible::SpinBox,     QAccessible::EditableText, QAccessible::CheckBox, QAccessible::PushButton,
-      QAccessible::ProgressBar, QAccessible::List,         QAccessible::ListItem, QAccessible::StaticText};
+      QAccessible::ProgressBar, QAccessible::List,         QAccessible::ListItem, QAccessible::StaticText,
+      QAccessible::Table};
   Walk(Accessible(window), [&](QAccessibleInterface* iface) {
     if (!kNamed.count(iface->role()) || iface->state().invisible) return;
     EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty())
@@ -191,6 +192,15 @@ TEST_F(AccessibilityTest, EveryDialogControlHasAName) {
     ExpectEveryControlNamed(dialog);
     test::Click(dialog, ids::kCancel);
   });
+  // The tables, which a screen reader announces first.
+  Box(1003)->setText("5");
+  for (auto [command, table] : {std::pair{ids::kHistory, ids::kHistoryList}, {ids::kCompareWithBoard, ids::kCompareTable}}) {
+    test::WithDialog(window, command, [table = table](QDialog* dialog) {
+      EXPECT_EQ(Accessible(FindControl(dialog, table))->role(), QAccessible::Table);
+      ExpectEveryControlNamed(dialog);
+      test::Click(dialog, ids::kCancel);
+    });
+  }
 }
 
 // Beside red and green, a value that differs from the last written one is

@@ -1,29 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <tuple>
 #include <vector>
 
 #include "registers/RegisterTable.h"
 #include "ui/ParameterPanel.h"
+#include "ui/WindowLanguage.h"
 
 namespace vodaraded {
 namespace {
 
-// The panel with its widest captions, at the default font and at clearly
-// larger ones (the parameter: how many times the default size).
-class PanelLayout : public ::testing::TestWithParam<double> {
+// The panel with its widest captions, in the source texts and under each
+// catalog, at the default font and at clearly larger ones (how many times
+// the default size).
+using Language = std::tuple<const char*, double>;
+class PanelLayout : public ::testing::TestWithParam<Language> {
  protected:
   PanelLayout() {
     registers.ApplyDefaults();
     registers.parameterSet = 255;
     registers.working.Set(18, -128);
     QFont font = panel.font();
-    font.setPointSizeF(font.pointSizeF() * GetParam());
+    font.setPointSizeF(font.pointSizeF() * std::get<double>(GetParam()));
     panel.setFont(font);
   }
 
+  WindowLanguage language;
+  const bool spoken = !language.Use(QLocale(QString::fromLatin1(std::get<const char*>(GetParam())))).isEmpty();
   RegisterSet registers;
   ParameterPanel panel{registers, nullptr};
 };
@@ -43,7 +50,8 @@ TEST_P(PanelLayout, CaptionsFitAndSitBesideTheirBoxes) {
   // "compass" with box 1027, within a few pixels.
   auto caption = [&](const char* text) {
     for (const auto& place : panel.Captions())
-      if (place.text == text) return place.area;
+      if (place.text == QCoreApplication::translate("Panel", text)) return place.area;
+    ADD_FAILURE() << text;
     return QRect();
   };
   EXPECT_NEAR(caption("Limiter").center().y(), panel.Box(1012)->geometry().center().y(), metrics.height() / 3);
@@ -136,7 +144,8 @@ TEST_P(PanelLayout, NothingTouchesItsNeighbours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, PanelLayout, ::testing::Values(1.0, 1.6, 2.2));
+INSTANTIATE_TEST_SUITE_P(Fonts, PanelLayout,
+                         ::testing::Combine(::testing::Values("C", "en_US", "fr_FR"), ::testing::Values(1.0, 1.6, 2.2)));
 
 }  // namespace
 }  // namespace vodaraded
