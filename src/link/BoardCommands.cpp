@@ -37,6 +37,15 @@ bool WaitForLine(SerialLink& link, int& pollCounter, const std::stop_token& stop
   return link.LineReady();
 }
 
+// Both answers open with a banner line, which says nothing; `linesAfter`
+// is the rest of the answer. Whether the banner came in its own budget.
+bool SkipBanner(SerialLink& link, const std::stop_token& stop, int linesAfter) {
+  int pollCounter = 0;
+  const bool came = WaitForLine(link, pollCounter, stop, linesAfter);
+  link.ClearLineReady();
+  return came;
+}
+
 // A register line, "word number word value": its value.
 std::optional<int> ParseRegisterLine(const std::string& line) {
   TextScanner scan(line);
@@ -57,15 +66,13 @@ ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Pro
   ReadResult result;
   result.values = registers.receive;
   if (NotSent(link.BeginSequence('L', stop), result)) return result;
+
+  // While every line comes, each is where the answer's layout puts it; once
+  // one does not, a later line may be the late one, so an answer that is
+  // not complete places none after it.
+  bool inOrder = SkipBanner(link, stop, kRegisterCount + 1);
+
   int pollCounter = 0;
-
-  // The first line is a banner. While every line comes, each is where the
-  // answer's layout puts it; once one does not, a later line may be the
-  // late one, so an answer that is not complete places none after it.
-  bool inOrder = WaitForLine(link, pollCounter, stop, kRegisterCount + 1);
-  link.ClearLineReady();
-
-  pollCounter = 0;
   if (WaitForLine(link, pollCounter, stop, kRegisterCount)) {
     // A shorter line has no byte 24 of its own: the buffer there holds a
     // stale byte of some earlier line.
@@ -199,13 +206,11 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
 FirmwareInfo QueryFirmwareInfo(SerialLink& link, std::stop_token stop) {
   FirmwareInfo info;
   if (NotSent(link.BeginSequence('S', stop), info)) return info;
-  int pollCounter = 0;
 
   const int slots = static_cast<int>(info.lines.size());
-  bool whole = WaitForLine(link, pollCounter, stop, slots);
-  link.ClearLineReady();
+  bool whole = SkipBanner(link, stop, slots);
 
-  pollCounter = 0;
+  int pollCounter = 0;
   for (int slot = 0; slot < slots; ++slot) {
     std::string& line = info.lines[static_cast<std::size_t>(slot)];
     if (stop.stop_requested()) break;

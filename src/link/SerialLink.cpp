@@ -131,7 +131,7 @@ bool SerialLink::TakeInput(bool read) {
       if (receiver_.Feed(input_[inputAt_++])) {
         lineLength_ = (3 * lineLength_ + lineBytes_ + 2) / 4;
         lineBytes_ = 0;
-        if (repaint_) repaint_();
+        if (lineCompleted_) lineCompleted_();
         return true;
       }
     }

@@ -98,8 +98,8 @@ class SerialLink {
   void ClearLineReady() { receiver_.lineReady = false; }
   std::string LastLine() const { return receiver_.LastLineText(); }
 
-  // Called for every completed line; the GUI repaints its window.
-  void SetRepaintRequest(std::function<void()> request) { repaint_ = std::move(request); }
+  // Called for every completed line: the window repaints as an answer comes.
+  void SetLineCompleted(std::function<void()> hook) { lineCompleted_ = std::move(hook); }
   // Where failures go from now on: the GUI routes them to its own thread
   // while a worker thread drives the link.
   void SetErrorSink(LinkSink& errors) { errors_ = &errors; }
@@ -124,7 +124,7 @@ class SerialLink {
   Clock& clock_;
   LineReceiver receiver_;
   std::string device_;
-  std::function<void()> repaint_;
+  std::function<void()> lineCompleted_;
   // Bytes read from the port and not yet framed: a read takes a block, the
   // framing stops at each line.
   std::array<std::uint8_t, 4096> input_{};

@@ -14,7 +14,7 @@ SequenceWorker::SequenceWorker(SerialLink& link, LinkSink& errors, QObject* pare
           Qt::QueuedConnection);
   connect(this, &SequenceWorker::LineCompleted, this, &SequenceWorker::LineArrived, Qt::QueuedConnection);
   connect(this, &SequenceWorker::FailureReported, this, &SequenceWorker::ShowFailures, Qt::QueuedConnection);
-  link_.SetRepaintRequest([this] { emit LineCompleted(QPrivateSignal{}); });
+  link_.SetLineCompleted([this] { emit LineCompleted(QPrivateSignal{}); });
   link_.SetErrorSink(*this);
   thread_ = std::jthread([this](std::stop_token quit) { Serve(std::move(quit)); });
 }
@@ -29,7 +29,7 @@ SequenceWorker::~SequenceWorker() {
   }
   changed_.notify_all();
   thread_.join();
-  link_.SetRepaintRequest({});
+  link_.SetLineCompleted({});
   link_.SetErrorSink(errors_);
 }
 

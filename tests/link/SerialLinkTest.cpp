@@ -92,8 +92,8 @@ TEST(SerialLink, PollLineFramesOneLineAtATime) {
   test::ScriptedPort port(clock);
   RecordingSink errors;
   SerialLink link(errors, port, clock);
-  int repaints = 0;
-  link.SetRepaintRequest([&repaints] { ++repaints; });
+  int completed = 0;
+  link.SetLineCompleted([&completed] { ++completed; });
   ASSERT_TRUE(link.OpenPort("/dev/ttyX"));
 
   port.Arrive("ab>cd\nsecond\r\nthi");
@@ -118,7 +118,7 @@ TEST(SerialLink, PollLineFramesOneLineAtATime) {
   link.PollLine();
   EXPECT_TRUE(link.LineReady());
   EXPECT_EQ(link.LastLine(), "");
-  EXPECT_EQ(repaints, 4);
+  EXPECT_EQ(completed, 4);
   EXPECT_TRUE(errors.messages.empty());
 }
 
