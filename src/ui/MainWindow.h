@@ -57,7 +57,6 @@ class MainWindow : public QMainWindow {
   // shows which port is in use.
   bool OpenPort(const std::string& device);
   bool OpenSimulatedBoard();
-  QString PortStatus() const;
   // The port at start-up: the named one, else the first USB adapter, else
   // /dev/ttyS0. Without a named port or an adapter, or when the default
   // does not open, the one adapter that is plugged in next is taken.
@@ -125,6 +124,7 @@ class MainWindow : public QMainWindow {
   void ShowHistory();
   // What the history did of its own accord, told once.
   void ShowHistoryNotices();
+  QString PortStatus() const;
   void ShowPortStatus();
   bool ConfirmClose();
   void UpdateEditActions();

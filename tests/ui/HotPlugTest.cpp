@@ -55,7 +55,7 @@ TEST_F(HotPlugTest, AnUnpluggedAdapterSaysSoOnceAndReopensWhenItComesBack) {
   ASSERT_TRUE(link.IsOpen());
 
   monitor.Unplug(a1);
-  ASSERT_TRUE(WaitFor([&] { return window.PortStatus().contains(QStringLiteral("deconnecte")); }));
+  ASSERT_TRUE(WaitFor([&] { return test::PortStatus(window).contains(QStringLiteral("deconnecte")); }));
   EXPECT_FALSE(link.IsOpen());
   // The firmware dialog must not come up; if it does, it fails the test
   // instead of blocking it.
@@ -85,7 +85,7 @@ TEST_F(HotPlugTest, AnUnpluggedAdapterSaysSoOnceAndReopensWhenItComesBack) {
   monitor.Plug(Adapter("/dev/ttyUSB2", "A1"));
   ASSERT_TRUE(WaitFor([&] { return link.IsOpen(); }));
   EXPECT_EQ(link.Device(), a1.byIdPath);
-  EXPECT_EQ(window.PortStatus(), QStringLiteral("Port : %1").arg(QString::fromStdString(a1.byIdPath)));
+  EXPECT_EQ(test::PortStatus(window), QStringLiteral("Port : %1").arg(QString::fromStdString(a1.byIdPath)));
 
   errors.messages.clear();
   board.model.SetRegister(1, 42);
@@ -150,7 +150,7 @@ TEST_F(HotPlugTest, AnUnplugDuringASequenceTakesEffectAfterIt) {
   EXPECT_EQ(Messages(), 0u);
   EXPECT_EQ(registers.working.Get(1), 17);
   ASSERT_TRUE(WaitFor([&] { return !link.IsOpen(); }));
-  EXPECT_TRUE(window.PortStatus().contains(QStringLiteral("deconnecte")));
+  EXPECT_TRUE(test::PortStatus(window).contains(QStringLiteral("deconnecte")));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_P(WindowLanguageTest, MenusButtonsDialogsStatusAndBoxesSpeakIt) {
   EXPECT_EQ(panel.Button(ids::kReadButton)->text(), Text(c.readButton));
   EXPECT_EQ(panel.Toggle(1036)->text(), Text(c.toggle));
   EXPECT_EQ(panel.Captions().at(2).text, Text(c.painted));
-  EXPECT_EQ(Window().PortStatus(), Text(c.status));
+  EXPECT_EQ(test::PortStatus(Window()), Text(c.status));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(panel.Box(1017))->text(QAccessible::Name), Text(c.accessibleName));
   QTest::keyClicks(panel.Box(1003), "5");
   EXPECT_EQ(panel.Box(1003)->toolTip(), Text(c.tooltip));

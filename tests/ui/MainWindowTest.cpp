@@ -266,7 +266,7 @@ TEST_F(MainWindowTest, WithoutPortReadAndWriteShowOneSendMessageEach) {
   window.OpenPort((dir / "no-such-tty").string());
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0].text, "incapable d'ouvrir le port serie Com1");
-  EXPECT_TRUE(window.PortStatus().contains("non ouvert"));
+  EXPECT_TRUE(test::PortStatus(window).contains("non ouvert"));
   QTest::keyClicks(Box(1003), "5");
   Press(ids::kReadButton);
   Press(ids::kWriteButton);

@@ -121,7 +121,7 @@ TEST_F(PtyWindowTest, PortChooserSwitchesToAnotherBoard) {
     test::Click(dialog, ids::kOk);
   });
   EXPECT_EQ(link.Device(), other.DevicePath());
-  EXPECT_TRUE(window.PortStatus().contains(QString::fromStdString(other.DevicePath())));
+  EXPECT_TRUE(test::PortStatus(window).contains(QString::fromStdString(other.DevicePath())));
   window.Dispatch(ids::kReadButton);
   ASSERT_TRUE(test::WaitForSequence(window));
   EXPECT_EQ(registers.working.Get(1), 77);
@@ -138,7 +138,7 @@ TEST_F(PtyWindowTest, PortChooserSwitchesToAnotherBoard) {
   });
   EXPECT_NE(link.Device(), other.DevicePath());
   EXPECT_TRUE(link.IsOpen());
-  EXPECT_TRUE(window.PortStatus().contains(QStringLiteral("carte simulee")));
+  EXPECT_TRUE(test::PortStatus(window).contains(QStringLiteral("carte simulee")));
   window.Dispatch(ids::kReadButton);
   ASSERT_TRUE(test::WaitForSequence(window));
   EXPECT_EQ(registers.working.Get(1), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <functional>
 #include <optional>
@@ -85,6 +86,11 @@ QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QD
 // Serves the event loop until the window's board sequence has ended and
 // its result is applied; false if it is still running after `timeout`.
 [[nodiscard]] bool WaitForSequence(const MainWindow& window, int timeoutMs = 20000);
+
+// The port as the status line shows it.
+inline QString PortStatus(const MainWindow& window) {
+  return window.findChild<QLabel*>(QStringLiteral("PortStatus"))->text();
+}
 
 inline void Click(QDialog* dialog, int id) { FindControl<QPushButton>(dialog, id)->click(); }
 
