@@ -488,8 +488,8 @@ TEST_F(KeepingTest, TheHistoryListsNewestFirstAndComparesOrLoads) {
 }
 
 // Two entries compare with each other, the newer first; taking the values
-// brings back the older one's where they differ, and leaves the rest of
-// the panel as it is.
+// brings back the older one's where they differ and are ticked, and leaves
+// the rest of the panel as it is.
 TEST_F(KeepingTest, TwoEntriesCompareAndTheOlderOnesValuesCanBeTaken) {
   std::vector<HistoryRecord> kept(3);
   for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -522,6 +522,7 @@ TEST_F(KeepingTest, TwoEntriesCompareAndTheOlderOnesValuesCanBeTaken) {
         auto* table = FindControl<QTableWidget>(dialog, ids::kCompareTable);
         newer = table->horizontalHeaderItem(2)->text();
         older = table->horizontalHeaderItem(3)->text();
+        if (take) table->item(2, 0)->setCheckState(Qt::Unchecked);  // register 27 stays as it is
         test::Click(dialog, take ? ids::kTakeValues : ids::kCancel);
       }
     });
@@ -538,11 +539,10 @@ TEST_F(KeepingTest, TwoEntriesCompareAndTheOlderOnesValuesCanBeTaken) {
   EXPECT_EQ(rows,
             (std::vector<std::vector<QString>>{{"12", "YAW / Integral", "50", QString::number(BoardValues().Get(12))}}));
 
-  compare({1, 2}, true);
   RegisterTable expected = session.Working();
+  compare({1, 2}, true);
   expected.Set(1, 30);
   expected.Set(12, 5);
-  expected.Set(27, BoardValues().Get(27));
   EXPECT_EQ(registers.working, expected);
   EXPECT_EQ(registers.working.Get(26), -7);
   window.Dispatch(ids::kUndo);
