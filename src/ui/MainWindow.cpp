@@ -4,11 +4,11 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QLayout>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSocketNotifier>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -197,8 +197,7 @@ MainWindow::MainWindow(MainWindowServices services)
   offer->addWidget(keep);
   connect(noteText_, &QLineEdit::returnPressed, this, [this] { Dispatch(ids::kKeepNote); });
   connect(keep, &QPushButton::clicked, this, [this] { Dispatch(ids::kKeepNote); });
-  auto* withdraw = new QShortcut(QKeySequence(Qt::Key_Escape), noteText_, nullptr, nullptr, Qt::WidgetShortcut);
-  connect(withdraw, &QShortcut::activated, this, &MainWindow::WithdrawNote);
+  noteText_->installEventFilter(this);  // Escape takes the offer back
   statusBar()->addPermanentWidget(noteOffer_);
   noteOffer_->hide();
   // Once the context menu has gone.
@@ -591,6 +590,15 @@ void MainWindow::KeepWriteNote() {
     statusBar()->showMessage(messages_.NoteKept(), kNoticeMs);
   }
   WithdrawNote();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == noteText_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    WithdrawNote();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::WithdrawNote() {

@@ -597,7 +597,11 @@ TEST_F(KeepingTest, NotesAreEditedInTheListAndTheListFilters) {
     const QModelIndex note = list->model()->index(1, 3);
     auto edit = [&](const QString& text) {
       list->edit(note);
-      auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      // The cell's open editor (a closed one goes later), wherever the
+      // focus is on a busy machine.
+      QLineEdit* editor = nullptr;
+      for (auto* open : list->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible()) editor = open;
       ASSERT_NE(editor, nullptr);
       editor->setText(text);
       QTest::keyClick(editor, Qt::Key_Return);
