@@ -538,6 +538,29 @@
         <source>%1: the line never fell quiet, so nothing was sent to the board; try again once it is quiet</source>
         <translation>%1: the line never fell quiet, so nothing was sent to the board; try again once it is quiet</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>write, not taken: the board held %1</source>
+        <translation>write, not taken: the board held %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>the note is longer than %n bytes</source>
+        <translation>
+            <numerusform>the note is longer than %n byte</numerusform>
+            <numerusform>the note is longer than %n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The note was not kept</source>
+        <translation>The note was not kept</translation>
+    </message>
+    <message>
+        <source>Note kept in the history</source>
+        <translation>Note kept in the history</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>
@@ -843,6 +866,57 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>note, kind or port</source>
+        <translation>note, kind or port</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>All kinds</source>
+        <translation>All kinds</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>before write</source>
+        <translation>before write</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>&amp;Kind:</source>
+        <translation>&amp;Kind:</translation>
+    </message>
+    <message>
+        <source>Registers to chart</source>
+        <translation>Registers to chart</translation>
+    </message>
+    <message>
+        <source>Registers to c&amp;hart:</source>
+        <translation>Registers to c&amp;hart:</translation>
+    </message>
+    <message>
+        <source>Chart...</source>
+        <translation>Chart...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n entry</numerusform>
+            <numerusform>%n entries</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vodaraded::MainWindow</name>
@@ -965,6 +1039,18 @@
     <message>
         <source>Take the received registers</source>
         <translation>Take the received registers</translation>
+    </message>
+    <message>
+        <source>Note on this write</source>
+        <translation>Note on this write</translation>
+    </message>
+    <message>
+        <source>Add note</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>Compare two entries of the history</source>
+        <translation>Compare two entries of the history</translation>
     </message>
 </context>
 <context>
@@ -1095,6 +1181,78 @@
     <message>
         <source>last written: %1</source>
         <translation>last written: %1</translation>
+    </message>
+    <message>
+        <source>History of this value...</source>
+        <translation>History of this value...</translation>
+    </message>
+</context>
+<context>
+    <name>vodaraded::RegisterChartDialog</name>
+    <message>
+        <source>%1: no entry knows it</source>
+        <translation>%1: no entry knows it</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n entries, from %2 to %3, last %4</source>
+        <translation>
+            <numerusform>%1: %n entry, from %2 to %3, last %4</numerusform>
+            <numerusform>%1: %n entries, from %2 to %3, last %4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>History of %1</translation>
+    </message>
+    <message>
+        <source>%1: reads</source>
+        <translation>%1: reads</translation>
+    </message>
+    <message>
+        <source>%1: writes</source>
+        <translation>%1: writes</translation>
+    </message>
+    <message>
+        <source>%1: not taken</source>
+        <translation>%1: not taken</translation>
+    </message>
+    <message>
+        <source>Chart of %1</source>
+        <translation>Chart of %1</translation>
+    </message>
+    <message>
+        <source>Circles mark reads, squares writes, and a red cross what the board held where a write did not take. Rest the pointer on a point for its note; drag across the chart to look closer, right-click to zoom out.</source>
+        <translation>Circles mark reads, squares writes, and a red cross what the board held where a write did not take. Rest the pointer on a point for its note; drag across the chart to look closer, right-click to zoom out.</translation>
+    </message>
+    <message>
+        <source>&amp;Table of:</source>
+        <translation>&amp;Table of:</translation>
+    </message>
+    <message>
+        <source>%1 as a table</source>
+        <translation>%1 as a table</translation>
+    </message>
+    <message>
+        <source>%1: %2
+%3, %4</source>
+        <translation>%1: %2
+%3, %4</translation>
     </message>
 </context>
 </TS>

@@ -538,6 +538,29 @@
         <source>%1: the line never fell quiet, so nothing was sent to the board; try again once it is quiet</source>
         <translation>%1 : la ligne ne s’est jamais tue, rien n’a donc été envoyé à la carte ; réessayez quand elle sera silencieuse</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>write, not taken: the board held %1</source>
+        <translation>écriture non prise : la carte gardait %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>the note is longer than %n bytes</source>
+        <translation>
+            <numerusform>la note dépasse %n octet</numerusform>
+            <numerusform>la note dépasse %n octets</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The note was not kept</source>
+        <translation>La note n&apos;a pas été gardée</translation>
+    </message>
+    <message>
+        <source>Note kept in the history</source>
+        <translation>Note gardée dans l&apos;historique</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>
@@ -843,6 +866,57 @@
         <source>Close</source>
         <translation>Fermer</translation>
     </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>note, kind or port</source>
+        <translation>note, type ou port</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filtre :</translation>
+    </message>
+    <message>
+        <source>All kinds</source>
+        <translation>Tous les types</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>lecture</translation>
+    </message>
+    <message>
+        <source>before write</source>
+        <translation>avant écriture</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>écriture</translation>
+    </message>
+    <message>
+        <source>&amp;Kind:</source>
+        <translation>&amp;Type :</translation>
+    </message>
+    <message>
+        <source>Registers to chart</source>
+        <translation>Registres à tracer</translation>
+    </message>
+    <message>
+        <source>Registers to c&amp;hart:</source>
+        <translation>Registres à t&amp;racer :</translation>
+    </message>
+    <message>
+        <source>Chart...</source>
+        <translation>Graphique...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n entrée</numerusform>
+            <numerusform>%n entrées</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vodaraded::MainWindow</name>
@@ -965,6 +1039,18 @@
     <message>
         <source>Take the received registers</source>
         <translation>Prendre les registres reçus</translation>
+    </message>
+    <message>
+        <source>Note on this write</source>
+        <translation>Note sur cette écriture</translation>
+    </message>
+    <message>
+        <source>Add note</source>
+        <translation>Ajouter la note</translation>
+    </message>
+    <message>
+        <source>Compare two entries of the history</source>
+        <translation>Comparer deux entrées de l&apos;historique</translation>
     </message>
 </context>
 <context>
@@ -1095,6 +1181,78 @@
     <message>
         <source>last written: %1</source>
         <translation>dernière valeur écrite : %1</translation>
+    </message>
+    <message>
+        <source>History of this value...</source>
+        <translation>Historique de cette valeur...</translation>
+    </message>
+</context>
+<context>
+    <name>vodaraded::RegisterChartDialog</name>
+    <message>
+        <source>%1: no entry knows it</source>
+        <translation>%1 : aucune entrée ne le connaît</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n entries, from %2 to %3, last %4</source>
+        <translation>
+            <numerusform>%1 : %n entrée, de %2 à %3, dernière valeur %4</numerusform>
+            <numerusform>%1 : %n entrées, de %2 à %3, dernière valeur %4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valeur</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>Historique de %1</translation>
+    </message>
+    <message>
+        <source>%1: reads</source>
+        <translation>%1 : lectures</translation>
+    </message>
+    <message>
+        <source>%1: writes</source>
+        <translation>%1 : écritures</translation>
+    </message>
+    <message>
+        <source>%1: not taken</source>
+        <translation>%1 : non prises</translation>
+    </message>
+    <message>
+        <source>Chart of %1</source>
+        <translation>Graphique de %1</translation>
+    </message>
+    <message>
+        <source>Circles mark reads, squares writes, and a red cross what the board held where a write did not take. Rest the pointer on a point for its note; drag across the chart to look closer, right-click to zoom out.</source>
+        <translation>Les cercles marquent les lectures, les carrés les écritures, et une croix rouge ce que la carte gardait là où une écriture n&apos;a pas pris. Laissez le pointeur sur un point pour voir sa note ; faites glisser sur le graphique pour voir de plus près, clic droit pour faire un zoom arrière.</translation>
+    </message>
+    <message>
+        <source>&amp;Table of:</source>
+        <translation>&amp;Tableau de :</translation>
+    </message>
+    <message>
+        <source>%1 as a table</source>
+        <translation>%1 en tableau</translation>
+    </message>
+    <message>
+        <source>%1: %2
+%3, %4</source>
+        <translation>%1 : %2
+%3, %4</translation>
     </message>
 </context>
 </TS>

@@ -16,15 +16,19 @@ namespace vodaraded {
 
 CompareDialog::CompareDialog(const RegisterTable& panel, const RegisterTable& other, const QString& otherName,
                              QWidget* owner)
+    : CompareDialog({panel, tr("Panel")}, {other, otherName}, tr("Compare with %1").arg(otherName), owner) {}
+
+CompareDialog::CompareDialog(const Side& first, const Side& second, const QString& title, QWidget* owner)
     : QDialog(owner), table_(new QTableWidget(this)) {
-  setWindowTitle(tr("Compare with %1").arg(otherName));
+  setWindowTitle(title);
   setModal(true);
 
+  const RegisterTable &panel = first.table, &other = second.table;
   const std::vector<int> differing = DifferingRegisters(panel, other);
   table_->setObjectName(ControlName(ids::kCompareTable));
   table_->setAccessibleName(tr("Differing registers"));
   table_->setColumnCount(4);
-  table_->setHorizontalHeaderLabels({tr("Register"), tr("Label"), tr("Panel"), otherName});
+  table_->setHorizontalHeaderLabels({tr("Register"), tr("Label"), first.name, second.name});
   table_->setRowCount(static_cast<int>(differing.size()));
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

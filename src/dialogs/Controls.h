@@ -16,6 +16,23 @@ T* FindControl(const QWidget* parent, int id) {
   return parent->findChild<T*>(ControlName(id));
 }
 
+// Text from outside (a note, a port's name) with its control characters
+// shown as the pictures of control characters, so that none of them can
+// break a line or a cell, and a tab or an escape shows for what it is.
+inline QString Visible(const QString& text) {
+  QString shown = text;
+  for (QChar& c : shown) {
+    const char16_t code = c.unicode();
+    if (code < 0x20)
+      c = QChar(static_cast<char16_t>(0x2400 + code));
+    else if (code == 0x7f)
+      c = QChar(u'\u2421');
+    else if (code >= 0x80 && code < 0xa0)
+      c = QChar(u'\ufffd');
+  }
+  return shown;
+}
+
 // Dialog templates are laid out in dialog units: a quarter of the font's
 // average character width across, an eighth of its height down.
 class DialogUnits {

@@ -29,5 +29,13 @@ inline constexpr int kHistoryList = 1072;
 inline constexpr int kHistoryCompare = 1073;
 inline constexpr int kHistoryLoad = 1074;
 inline constexpr int kWriteTicked = 1075;
+inline constexpr int kHistoryFilter = 1076;
+inline constexpr int kHistoryKind = 1077;
+inline constexpr int kHistoryRegisters = 1078;
+inline constexpr int kHistoryChart = 1079;
+// The chart of registers' stories.
+inline constexpr int kChartView = 1080;
+inline constexpr int kChartSeries = 1081;
+inline constexpr int kChartTable = 1082;
 
 }  // namespace vodaraded::ids

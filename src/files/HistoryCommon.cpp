@@ -88,6 +88,32 @@ std::string ShownHistoryTime(const std::string& time) {
   return shown;
 }
 
+std::optional<std::chrono::system_clock::time_point> HistoryTimePoint(std::string_view time) {
+  using namespace std::chrono;
+  // 2024-05-01T14:03:07.250+02:00
+  constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.ddd+dd:dd";
+  if (time.size() != kShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const char c = time[i];
+    const bool fits = kShape[i] == 'd' ? c >= '0' && c <= '9' : kShape[i] == '+' ? c == '+' || c == '-' : c == kShape[i];
+    if (!fits) return std::nullopt;
+  }
+  auto number = [time](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (time[i] - '0');
+    return value;
+  };
+  const year_month_day date{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                            day{static_cast<unsigned>(number(8, 2))}};
+  const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  const int offsetHours = number(24, 2), offsetMinutes = number(27, 2);
+  // 60 seconds: a leap second as the clock may show it.
+  if (!date.ok() || hour > 23 || minute > 59 || second > 60 || offsetHours > 23 || offsetMinutes > 59)
+    return std::nullopt;
+  const minutes offset = (time[23] == '-' ? -1 : 1) * (hours{offsetHours} + minutes{offsetMinutes});
+  return sys_days{date} + hours{hour} + minutes{minute} + seconds{second} + milliseconds{number(20, 3)} - offset;
+}
+
 fs::path HistoryDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");

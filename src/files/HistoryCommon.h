@@ -27,6 +27,8 @@ std::optional<Verification::Outcome> OutcomeNamed(std::string_view name);
 std::string HistoryTime(std::chrono::system_clock::time_point when);
 // "2024-05-01 14:03:07" of such a time.
 std::string ShownHistoryTime(const std::string& time);
+// The moment such a time names; none for any other text.
+std::optional<std::chrono::system_clock::time_point> HistoryTimePoint(std::string_view time);
 
 // $XDG_DATA_HOME/vodaraded, else ~/.local/share/vodaraded (a relative
 // XDG_DATA_HOME is ignored); empty when the environment names neither.

@@ -222,18 +222,20 @@ std::string LikePattern(const std::string& text) {
   return pattern + "%";
 }
 
-// The filter's condition, with its text as ?1 and its kind as ?2.
+// The filter's condition, with its text as ?1, its kind as ?2 and the
+// newest id as ?5.
 std::string Where(const HistoryFilter& filter) {
-  std::string where;
+  std::string where = " WHERE id <= ?5";
   if (!filter.text.empty())
-    where = " WHERE (note LIKE ?1 ESCAPE '\\' OR kind LIKE ?1 ESCAPE '\\' OR port LIKE ?1 ESCAPE '\\')";
-  if (filter.kind) where += where.empty() ? " WHERE kind = ?2" : " AND kind = ?2";
+    where += " AND (note LIKE ?1 ESCAPE '\\' OR kind LIKE ?1 ESCAPE '\\' OR port LIKE ?1 ESCAPE '\\')";
+  if (filter.kind) where += " AND kind = ?2";
   return where;
 }
 
 void BindFilter(sqlite::Statement& statement, const HistoryFilter& filter) {
   if (!filter.text.empty()) statement.Bind(1, LikePattern(filter.text));
   if (filter.kind) statement.Bind(2, std::string_view(HistoryKindName(*filter.kind)));
+  statement.Bind(5, filter.upTo);
 }
 
 std::int64_t SqlCount(std::size_t count) {
@@ -733,37 +735,55 @@ HistoryPruned HistoryStore::Prune(std::size_t keep) {
   return pruned;
 }
 
-RegisterStory HistoryStore::StoryOf(int registerNumber) {
-  RegisterStory story;
-  if (registerNumber < 1 || registerNumber > kRegisterCount) {
-    story.error = HistoryError::kNoSuchRegister;
-    return story;
+RegisterStory HistoryStore::StoryOf(int registerNumber) { return std::move(StoriesOf({registerNumber}).front()); }
+
+std::vector<RegisterStory> HistoryStore::StoriesOf(const std::vector<int>& registerNumbers) {
+  std::vector<RegisterStory> stories(registerNumbers.size());
+  for (int number : registerNumbers) {
+    if (number < 1 || number > kRegisterCount) {
+      for (auto& story : stories) story.error = HistoryError::kNoSuchRegister;
+      return stories;
+    }
   }
-  const std::string column = "e.r" + std::to_string(registerNumber);
+  // The entries once, with each register's value and what the board held
+  // where a write of it did not take: rK, mK.board for the K-th asked.
+  std::string columns, joins, known;
+  for (std::size_t k = 0; k < registerNumbers.size(); ++k) {
+    const std::string value = "e.r" + std::to_string(registerNumbers[k]), m = "m" + std::to_string(k);
+    columns += ", " + value + ", " + m + ".board";
+    joins += " LEFT JOIN mismatch " + m + " ON " + m + ".entry = e.id AND " + m +
+             ".register = " + std::to_string(registerNumbers[k]);
+    known += (known.empty() ? "" : " OR ") + value + " IS NOT NULL";
+  }
   std::lock_guard lock(mutex_);
-  static_cast<HistoryResult&>(story) = Run([&](Connection& c) {
-    story.points.clear();
+  const HistoryResult result = Run([&](Connection& c) {
+    for (auto& story : stories) story.points.clear();
+    if (registerNumbers.empty()) return SQLITE_OK;
     sqlite::Statement select;
-    int rc = select.Prepare(c.db.Handle(), "SELECT e.id, e.time, e.kind, " + column +
-                                               ", e.outcome, m.board, e.note FROM entry e LEFT JOIN mismatch m ON "
-                                               "m.entry = e.id AND m.register = ?1 WHERE " +
-                                               column + " IS NOT NULL ORDER BY e.id");
+    int rc = select.Prepare(c.db.Handle(), "SELECT e.id, e.time, e.kind, e.outcome, e.note" + columns +
+                                               " FROM entry e" + joins + " WHERE " + known + " ORDER BY e.id");
     if (rc != SQLITE_OK) return rc;
-    select.Bind(1, registerNumber);
     return EachRow(select, [&](const sqlite::Statement& row) {
       RegisterStoryPoint point;
       point.id = row.Integer(0);
       point.time = row.Text(1);
       point.kind = HistoryKindNamed(row.Text(2)).value_or(HistoryKind::kRead);
-      point.value = LowEightBits(row.Integer(3));
-      if (!row.IsNull(4)) point.outcome = OutcomeNamed(row.Text(4)).value_or(Outcome::kNotChecked);
-      if (!row.IsNull(5)) point.boardHeld = static_cast<int>(row.Integer(5));
-      point.note = row.Text(6);
-      story.points.push_back(std::move(point));
+      if (!row.IsNull(3)) point.outcome = OutcomeNamed(row.Text(3)).value_or(Outcome::kNotChecked);
+      point.note = row.Text(4);
+      for (std::size_t k = 0; k < stories.size(); ++k) {
+        const int value = 5 + 2 * static_cast<int>(k);
+        if (row.IsNull(value)) continue;
+        RegisterStoryPoint& kept = stories[k].points.emplace_back(point);
+        kept.value = LowEightBits(row.Integer(value));
+        if (!row.IsNull(value + 1)) kept.boardHeld = static_cast<int>(row.Integer(value + 1));
+      }
     });
   });
-  if (!story) story.points.clear();
-  return story;
+  for (auto& story : stories) {
+    static_cast<HistoryResult&>(story) = result;
+    if (!story) story.points.clear();
+  }
+  return stories;
 }
 
 }  // namespace vodaraded

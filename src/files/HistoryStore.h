@@ -59,6 +59,9 @@ struct HistoryFilter {
   std::optional<HistoryKind> kind;
   std::size_t limit = SIZE_MAX;
   std::size_t offset = 0;  // entries left out from the newest on
+  // Only entries with ids up to this one: a list read a page at a time then
+  // stays as it began, whatever is recorded meanwhile.
+  std::int64_t upTo = INT64_MAX;
 };
 
 struct HistoryList : HistoryResult {
@@ -149,6 +152,8 @@ class HistoryStore {
   HistoryPruned Prune(std::size_t keep);
   // Register 1..27 across the entries that know it, oldest first.
   RegisterStory StoryOf(int registerNumber);
+  // The same for several registers, in one pass over the history.
+  std::vector<RegisterStory> StoriesOf(const std::vector<int>& registerNumbers);
 
   // The notices gathered since the last call.
   std::vector<HistoryNotice> TakeNotices();

@@ -191,6 +191,29 @@ std::vector<BoardSession::HistoryRow> BoardSession::HistoryRows(const HistoryFil
   return rows;
 }
 
+std::size_t BoardSession::HistoryCount(const HistoryFilter& filter, std::optional<HistoryTrouble>& trouble) const {
+  auto count = history_.Count(filter);
+  trouble = Trouble(count);
+  return count.count;
+}
+
+std::optional<HistoryRecord> BoardSession::HistoryEntry(std::int64_t id, std::optional<HistoryTrouble>& trouble) const {
+  auto found = history_.Find(id);
+  trouble = Trouble(found);
+  return std::move(found.entry);
+}
+
+std::vector<std::vector<RegisterStoryPoint>> BoardSession::StoriesOf(const std::vector<int>& registerNumbers,
+                                                                     std::optional<HistoryTrouble>& trouble) const {
+  std::vector<std::vector<RegisterStoryPoint>> points;
+  trouble.reset();
+  for (auto& story : history_.StoriesOf(registerNumbers)) {
+    if (!trouble) trouble = Trouble(story);
+    points.push_back(std::move(story.points));
+  }
+  return points;
+}
+
 std::optional<HistoryTrouble> BoardSession::SetNote(std::int64_t entry, std::string_view note) {
   return Trouble(history_.SetNote(entry, note));
 }

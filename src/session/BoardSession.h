@@ -97,6 +97,13 @@ class BoardSession {
   };
   // Newest first; `trouble` tells why the list could not be read.
   std::vector<HistoryRow> HistoryRows(const HistoryFilter& filter, std::optional<HistoryTrouble>& trouble) const;
+  // How many entries the filter matches, whatever its limit and offset.
+  std::size_t HistoryCount(const HistoryFilter& filter, std::optional<HistoryTrouble>& trouble) const;
+  std::optional<HistoryRecord> HistoryEntry(std::int64_t id, std::optional<HistoryTrouble>& trouble) const;
+  // Registers 1..27 across the entries that know each, oldest first: a
+  // story for each register asked.
+  std::vector<std::vector<RegisterStoryPoint>> StoriesOf(const std::vector<int>& registerNumbers,
+                                                         std::optional<HistoryTrouble>& trouble) const;
   // The entry's registers, where it knows them, over the working table.
   RegisterTable WorkingWith(const HistoryRecord& entry) const { return WorkingWith(entry.registers, entry.known); }
   std::optional<HistoryTrouble> SetNote(std::int64_t entry, std::string_view note);

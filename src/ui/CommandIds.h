@@ -38,5 +38,9 @@ inline constexpr int kRevertToWritten = 40104;
 inline constexpr int kCompareWithFile = 40105;
 inline constexpr int kCompareWithBoard = 40106;
 inline constexpr int kHistory = 40107;
+// The note the status line offers after a write: its text, and the button
+// (or Enter) that keeps it.
+inline constexpr int kWriteNote = 40108;
+inline constexpr int kKeepNote = 40109;
 
 }  // namespace vodaraded::ids

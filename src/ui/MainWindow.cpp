@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QLayout>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -19,6 +23,7 @@
 #include "dialogs/NeutralValuesDialog.h"
 #include "dialogs/PortChooserDialog.h"
 #include "dialogs/RadioReceiverDialog.h"
+#include "dialogs/RegisterChartDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
@@ -37,6 +42,108 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 // How long a note on the checks around a write stays in the status line.
 constexpr int kNoteMs = 20000;
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The History dialog's rows from the session, in the window's words, as
+// the history stood when the dialog opened: what others record meanwhile
+// does not shift the rows under the user's eyes.
+class SessionHistory final : public HistorySource {
+ public:
+  SessionHistory(BoardSession& session, Messages& messages, QObject* window)
+      : session_(session), messages_(messages), window_(window) {
+    std::optional<HistoryTrouble> trouble;
+    HistoryFilter newest;
+    newest.limit = 1;
+    const auto rows = session_.HistoryRows(newest, trouble);
+    upTo_ = rows.empty() ? 0 : rows.front().entry.id;
+    if (trouble) {
+      messages_.HistoryUnreadable(*trouble);
+      told_ = true;
+    }
+  }
+
+  std::size_t Count(const HistoryQuery& query) override {
+    std::optional<HistoryTrouble> trouble;
+    const std::size_t count = session_.HistoryCount(Filter(query), trouble);
+    Tell(trouble);
+    return trouble ? 0 : count;
+  }
+
+  std::vector<HistoryRow> Rows(const HistoryQuery& query, std::size_t offset, std::size_t limit) override {
+    HistoryFilter filter = Filter(query);
+    filter.offset = offset;
+    filter.limit = limit;
+    std::optional<HistoryTrouble> trouble;
+    std::vector<HistoryRow> rows;
+    for (const auto& [entry, differing] : session_.HistoryRows(filter, trouble))
+      rows.push_back({entry.id, messages_.HistoryTime(entry), messages_.HistoryKind(entry), differing,
+                      QString::fromStdString(entry.note)});
+    Tell(trouble);
+    return rows;
+  }
+
+  bool SetNote(std::int64_t entry, const QString& note) override {
+    auto trouble = session_.SetNote(entry, Utf8(note));
+    if (trouble) Later([&messages = messages_, trouble = *trouble] { messages.NoteNotKept(trouble); });
+    return !trouble;
+  }
+
+ private:
+  HistoryFilter Filter(const HistoryQuery& query) const {
+    HistoryFilter filter;
+    filter.text = Utf8(query.text);
+    switch (query.kind) {
+      case HistoryQuery::Kind::kAll: break;
+      case HistoryQuery::Kind::kRead: filter.kind = HistoryKind::kRead; break;
+      case HistoryQuery::Kind::kBeforeWrite: filter.kind = HistoryKind::kBeforeWrite; break;
+      case HistoryQuery::Kind::kWrite: filter.kind = HistoryKind::kWrite; break;
+    }
+    filter.upTo = upTo_;
+    return filter;
+  }
+  // Once a dialog: every page read would say it again.
+  void Tell(const std::optional<HistoryTrouble>& trouble) {
+    if (!trouble || std::exchange(told_, true)) return;
+    Later([&messages = messages_, trouble = *trouble] { messages.HistoryUnreadable(trouble); });
+  }
+  // The rows are read while the list paints, and a note is kept while its
+  // editor closes: a box there would take the focus from under them, so
+  // it comes once they are done.
+  template <typename Say>
+  void Later(Say say) {
+    QMetaObject::invokeMethod(window_, std::move(say), Qt::QueuedConnection);
+  }
+
+  BoardSession& session_;
+  Messages& messages_;
+  QObject* window_;
+  std::int64_t upTo_ = 0;
+  bool told_ = false;
+};
+
+// A register's story as the chart shows it, in the window's words. An
+// entry whose time cannot be read (an old history's, damaged) stands at
+// the time of the one before.
+StorySeries StoryOf(int number, const std::vector<RegisterStoryPoint>& points, const Messages& messages) {
+  StorySeries series{Messages::RegisterLabel(number), {}, {}};
+  series.points.reserve(points.size());
+  // The few kinds are put in words once.
+  std::map<std::tuple<HistoryKind, Verification::Outcome, std::optional<int>>, int> kinds;
+  std::int64_t time = 0;
+  for (const RegisterStoryPoint& point : points) {
+    if (auto when = HistoryTimePoint(point.time))
+      time = std::chrono::duration_cast<std::chrono::milliseconds>(when->time_since_epoch()).count();
+    using Mark = StoryPoint::Mark;
+    const Mark mark = point.kind != HistoryKind::kWrite ? Mark::kRead : point.boardHeld ? Mark::kNotTaken : Mark::kWrite;
+    auto [kind, added] = kinds.try_emplace({point.kind, point.outcome, point.boardHeld},
+                                             static_cast<int>(series.kinds.size()));
+    if (added) series.kinds << messages.StoryKind(point);
+    series.points.push_back({time, messages.HistoryTime(point.time), kind->second, mark, point.value, point.boardHeld,
+                             QString::fromStdString(point.note)});
+  }
+  return series;
+}
 
 }  // namespace
 
@@ -75,6 +182,28 @@ MainWindow::MainWindow(MainWindowServices services)
   portLabel_ = new QLabel(this);
   portLabel_->setObjectName(QStringLiteral("PortStatus"));
   statusBar()->addWidget(portLabel_);
+  // On the right, where the notes on a write's checks do not cover it.
+  noteOffer_ = new QWidget(this);
+  auto* offer = new QHBoxLayout(noteOffer_);
+  offer->setContentsMargins(0, 0, 0, 0);
+  noteText_ = new QLineEdit(noteOffer_);
+  noteText_->setObjectName(ControlName(ids::kWriteNote));
+  noteText_->setPlaceholderText(tr("Note on this write"));
+  noteText_->setAccessibleName(tr("Note on this write"));
+  auto* keep = new QPushButton(tr("Add note"), noteOffer_);
+  keep->setObjectName(ControlName(ids::kKeepNote));
+  keep->setAutoDefault(false);
+  offer->addWidget(noteText_);
+  offer->addWidget(keep);
+  connect(noteText_, &QLineEdit::returnPressed, this, [this] { Dispatch(ids::kKeepNote); });
+  connect(keep, &QPushButton::clicked, this, [this] { Dispatch(ids::kKeepNote); });
+  noteText_->installEventFilter(this);  // Escape takes the offer back
+  statusBar()->addPermanentWidget(noteOffer_);
+  noteOffer_->hide();
+  // Once the context menu has gone.
+  connect(panel_, &ParameterPanel::ValueHistoryAsked, this, [this](int number) {
+    if (!SequenceRunning()) ShowStories({number});
+  }, Qt::QueuedConnection);
   statusBar()->setSizeGripEnabled(false);
   ShowPortStatus();
 
@@ -176,6 +305,7 @@ bool MainWindow::Dispatch(int id) {
     case ids::kCompareWithFile: CompareWithFile(); break;
     case ids::kCompareWithBoard: CompareWithBoard(); break;
     case ids::kHistory: ShowHistory(); break;
+    case ids::kKeepNote: KeepWriteNote(); break;
     default:
       if (id >= ids::kFirstBox && id <= ids::kLastBox) {
         BoxEdited(id);
@@ -205,6 +335,9 @@ bool MainWindow::RunSequence(std::optional<ProgressWindow::Kind> progress, Seque
 }
 
 void MainWindow::BeginSequenceLook(std::optional<ProgressWindow::Kind> progress) {
+  // A note typed for the last write is kept, not lost, as the offer goes.
+  if (noteEntry_ != 0 && !noteText_->text().isEmpty()) KeepWriteNote();
+  WithdrawNote();
   panel_->setEnabled(false);
   menuBar()->setEnabled(false);
   QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -258,6 +391,7 @@ void MainWindow::WritePicConfig(const RegisterMask& chosen) {
     panel_->RecolourBoxes();
     update();
     statusBar()->showMessage(messages_.WriteNotes(write), kNoteMs);
+    if (write.keptAs != 0 && !Closing()) OfferNote(write.keptAs);
     if (write.history) messages_.HistoryNotKept(*write.history);
     ShowHistoryNotices();
     messages_.WriteDiffers(write);
@@ -347,7 +481,10 @@ void MainWindow::UpdateEditActions() {
 
 void MainWindow::Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard) {
   CompareDialog dialog(session_.Working(), other, otherName, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() == QDialog::Accepted) TakeCompared(dialog, other, otherIsBoard);
+}
+
+void MainWindow::TakeCompared(const CompareDialog& dialog, const RegisterTable& other, bool otherIsBoard) {
   const RegisterMask ticked = dialog.Ticked();
   const bool write = dialog.Chosen() == CompareDialog::Action::kWrite;
   // Written to the board, the panel's own values go there; a file's or an
@@ -376,22 +513,98 @@ void MainWindow::CompareWithBoard() {
 }
 
 void MainWindow::ShowHistory() {
-  std::optional<HistoryTrouble> trouble;
-  const auto entries = session_.HistoryRows({}, trouble);
-  if (trouble) messages_.HistoryUnreadable(*trouble);
+  SessionHistory history(session_, messages_, this);
   ShowHistoryNotices();
-  std::vector<HistoryRow> rows;
-  for (const auto& [entry, differing] : entries)
-    rows.push_back({messages_.HistoryTime(entry), messages_.HistoryKind(entry), differing});
-  HistoryDialog dialog(rows, this);
-  if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) return;
-  const auto choice = *dialog.Chosen();
-  const HistoryRecord& entry = entries[static_cast<std::size_t>(choice.row)].entry;
-  if (choice.action == HistoryDialog::Action::kCompare) {
-    Compare(session_.WorkingWith(entry), tr("History"));
-  } else {
-    ChangeThrough(tr("Load from history"), [&] { session_.SetWorking(session_.WorkingWith(entry)); });
+  QStringList labels;
+  for (int n = 1; n <= kRegisterCount; ++n) labels << Messages::RegisterLabel(n);
+  HistoryDialog dialog(history, labels, chartRegisters_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const auto chosen = dialog.Chosen();
+  if (!chosen) return;
+  const auto& choice = *chosen;
+  if (choice.action == HistoryDialog::Action::kChart) {
+    chartRegisters_ = choice.registers;
+    ShowStories(choice.registers);
+    return;
   }
+  std::vector<HistoryRecord> entries;
+  for (std::int64_t id : choice.entries) {
+    std::optional<HistoryTrouble> trouble;
+    auto entry = session_.HistoryEntry(id, trouble);
+    if (!entry) {
+      if (trouble) messages_.HistoryUnreadable(*trouble);
+      return;
+    }
+    entries.push_back(std::move(*entry));
+  }
+  if (entries.size() == 2) {
+    CompareEntries(entries[0], entries[1]);
+  } else if (choice.action == HistoryDialog::Action::kCompare) {
+    Compare(session_.WorkingWith(entries[0]), tr("History"));
+  } else {
+    ChangeThrough(tr("Load from history"), [&] { session_.SetWorking(session_.WorkingWith(entries[0])); });
+  }
+}
+
+void MainWindow::CompareEntries(const HistoryRecord& newer, const HistoryRecord& older) {
+  // Only the registers both know; the others would compare with the panel.
+  const RegisterMask both = newer.known & older.known;
+  const RegisterTable left = session_.WorkingWith(newer.registers, both);
+  const RegisterTable right = session_.WorkingWith(older.registers, both);
+  CompareDialog dialog({left, messages_.EntryName(newer)}, {right, messages_.EntryName(older)},
+                       tr("Compare two entries of the history"), this);
+  // The older entry's values where the two differ, as ticked: the panel
+  // takes back what changed between them, and keeps the rest.
+  if (dialog.exec() == QDialog::Accepted) TakeCompared(dialog, right, false);
+}
+
+void MainWindow::ShowStories(const std::vector<int>& registers) {
+  std::optional<HistoryTrouble> trouble;
+  const auto stories = session_.StoriesOf(registers, trouble);
+  ShowHistoryNotices();
+  if (trouble) {
+    messages_.HistoryUnreadable(*trouble);
+    return;
+  }
+  std::vector<StorySeries> series;
+  for (std::size_t i = 0; i < registers.size(); ++i) series.push_back(StoryOf(registers[i], stories[i], messages_));
+  RegisterChartDialog dialog(std::move(series), this);
+  dialog.exec();
+}
+
+void MainWindow::OfferNote(std::int64_t entry) {
+  noteEntry_ = entry;
+  noteText_->clear();
+  noteOffer_->show();
+  noteText_->setFocus();
+}
+
+void MainWindow::KeepWriteNote() {
+  if (noteEntry_ == 0) return;
+  if (const QString note = noteText_->text(); !note.isEmpty()) {
+    if (auto trouble = session_.SetNote(noteEntry_, Utf8(note))) {
+      // The text stays, to be shortened, tried again or taken back.
+      messages_.NoteNotKept(*trouble);
+      return;
+    }
+    statusBar()->showMessage(messages_.NoteKept(), kNoticeMs);
+  }
+  WithdrawNote();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == noteText_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    WithdrawNote();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::WithdrawNote() {
+  noteEntry_ = 0;
+  noteText_->clear();
+  noteOffer_->hide();
 }
 
 void MainWindow::ShowHistoryNotices() {

@@ -24,10 +24,12 @@
 #include "ui/Settings.h"
 #include "ui/TableChange.h"
 
+class QLineEdit;
 class QTimer;
 
 namespace vodaraded {
 
+class CompareDialog;
 class SimulatedBoard;
 
 // The long-lived parts the main window works on; the program makes one of
@@ -82,6 +84,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -121,7 +124,20 @@ class MainWindow : public QMainWindow {
   void CompareWithBoard();
   // Shows where the panel and `other` differ; takes the other's values if asked.
   void Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard = false);
+  // What the compare dialog was left with: the other's ticked values onto
+  // the panel, or to the board.
+  void TakeCompared(const CompareDialog& dialog, const RegisterTable& other, bool otherIsBoard);
   void ShowHistory();
+  // Where two entries of the history differ; takes the older one's values
+  // of those registers if asked.
+  void CompareEntries(const HistoryRecord& newer, const HistoryRecord& older);
+  // How the registers' values went across the history, as a chart.
+  void ShowStories(const std::vector<int>& registers);
+  // The status line's offer of a note with a write's entry, until it is
+  // used, taken back, or the next sequence begins.
+  void OfferNote(std::int64_t entry);
+  void KeepWriteNote();
+  void WithdrawNote();
   // What the history did of its own accord, told once.
   void ShowHistoryNotices();
   QString PortStatus() const;
@@ -151,6 +167,11 @@ class MainWindow : public QMainWindow {
   std::map<int, QAction*> actions_;
   ParameterPanel* panel_;
   QLabel* portLabel_;
+  QWidget* noteOffer_;
+  QLineEdit* noteText_;
+  std::int64_t noteEntry_ = 0;
+  // The registers the History dialog charts, as last chosen there.
+  std::vector<int> chartRegisters_{1, 6, 11};
   SettingsFile settings_;
   WindowOptions options_;
   bool shutDown_ = false;

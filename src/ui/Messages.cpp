@@ -74,6 +74,26 @@ constexpr SystemReason kSystemReasons[] = {
     {EDQUOT, QT_TRANSLATE_NOOP("Messages", "Disk quota exceeded")},
 };
 
+QString KindWord(HistoryKind kind) {
+  switch (kind) {
+    case HistoryKind::kRead: return Messages::tr("read");
+    case HistoryKind::kBeforeWrite: return Messages::tr("before write");
+    case HistoryKind::kWrite: return Messages::tr("write");
+  }
+  return {};
+}
+
+QString OutcomeWord(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kNotChecked: return Messages::tr("not checked");
+    case Outcome::kVerified: return Messages::tr("verified");
+    case Outcome::kDiffers: return Messages::tr("differs");
+    case Outcome::kUnreadable: return Messages::tr("unreadable");
+    case Outcome::kInterrupted: return Messages::tr("interrupted");
+  }
+  return {};
+}
+
 QString Numbers(const std::vector<int>& numbers) {
   QStringList list;
   for (int n : numbers) list << QString::number(n);
@@ -265,31 +285,40 @@ void Messages::HistoryNotice(const vodaraded::HistoryNotice& notice) {
   }
 }
 
-QString Messages::HistoryTime(const HistoryRecord& entry) const {
-  return QString::fromStdString(ShownHistoryTime(entry.time));
+QString Messages::HistoryTime(const std::string& time) const {
+  return QString::fromStdString(ShownHistoryTime(time));
 }
 
 QString Messages::HistoryKind(const HistoryRecord& entry) const {
-  using Outcome = Verification::Outcome;
-  QStringList parts;
-  switch (entry.kind) {
-    case vodaraded::HistoryKind::kRead: parts << tr("read"); break;
-    case vodaraded::HistoryKind::kBeforeWrite: parts << tr("before write"); break;
-    case vodaraded::HistoryKind::kWrite:
-      parts << tr("write");
-      switch (entry.verification.outcome) {
-        case Outcome::kNotChecked: parts << tr("not checked"); break;
-        case Outcome::kVerified: parts << tr("verified"); break;
-        case Outcome::kDiffers: parts << tr("differs"); break;
-        case Outcome::kUnreadable: parts << tr("unreadable"); break;
-        case Outcome::kInterrupted: parts << tr("interrupted"); break;
-      }
-      parts << tr("%n sent", nullptr, entry.commandsSent);
-      break;
-  }
+  QStringList parts{KindWord(entry.kind)};
+  if (entry.kind == vodaraded::HistoryKind::kWrite)
+    parts << OutcomeWord(entry.verification.outcome) << tr("%n sent", nullptr, entry.commandsSent);
   if (!entry.Complete()) parts << tr("incomplete");
   return parts.join(QStringLiteral(", "));
 }
+
+QString Messages::EntryName(const HistoryRecord& entry) const {
+  return tr("%1, %2").arg(HistoryTime(entry), KindWord(entry.kind));
+}
+
+QString Messages::StoryKind(const RegisterStoryPoint& point) const {
+  if (point.kind != vodaraded::HistoryKind::kWrite) return KindWord(point.kind);
+  if (point.boardHeld) return tr("write, not taken: the board held %1").arg(*point.boardHeld);
+  // Another register that did not take is no concern of this one's story.
+  const Outcome outcome = point.outcome == Outcome::kDiffers ? Outcome::kVerified : point.outcome;
+  return tr("%1, %2").arg(KindWord(point.kind), OutcomeWord(outcome));
+}
+
+void Messages::NoteNotKept(const HistoryTrouble& trouble) {
+  // The store's file is no concern of a note refused for itself.
+  QString detail = trouble.error == HistoryError::kNoteTooLong
+                       ? tr("the note is longer than %n bytes", nullptr, static_cast<int>(kMaxNoteBytes))
+                   : trouble.error == HistoryError::kNoteNotUtf8 ? Reason(trouble.error)
+                                                                 : Detail(trouble.subject, trouble.error);
+  Show(tr("Error"), tr("The note was not kept"), detail);
+}
+
+QString Messages::NoteKept() const { return tr("Note kept in the history"); }
 
 void Messages::FileNotLoaded(const FileOutcome& file) {
   const LoadResult& load = file.load;

@@ -47,8 +47,17 @@ class Messages final : public LinkSink {
   void HistoryNotice(const HistoryNotice& notice);
   // An entry's time and kind as the History dialog lists them: "write,
   // verified, 3 sent", "write, interrupted, incomplete".
-  QString HistoryTime(const HistoryRecord& entry) const;
+  QString HistoryTime(const HistoryRecord& entry) const { return HistoryTime(entry.time); }
+  QString HistoryTime(const std::string& time) const;
   QString HistoryKind(const HistoryRecord& entry) const;
+  // An entry as a column of the compare dialog: "2024-05-01 14:03:07, write".
+  QString EntryName(const HistoryRecord& entry) const;
+  // A point of a register's story: "read", "write, verified", "write, not
+  // taken: the board held -2".
+  QString StoryKind(const RegisterStoryPoint& point) const;
+  // A note the history did not keep, in a box; one it kept, for the status line.
+  void NoteNotKept(const HistoryTrouble& trouble);
+  QString NoteKept() const;
   // Where notes that need no box go; the window sets it.
   void SetStatusLine(std::function<void(const QString&)> show) { statusLine_ = std::move(show); }
   void FileNotLoaded(const FileOutcome& file);

@@ -100,6 +100,7 @@ ParameterPanel::ParameterPanel(const RegisterSet& registers, QWidget* parent)
     connect(box, &QLineEdit::textChanged, this, [this, id = info.boxId] {
       if (!showing_) emit Command(id);
     });
+    connect(box, &RegisterBox::HistoryAsked, this, [this, number = info.number] { emit ValueHistoryAsked(number); });
   }
   for (const auto& flag : Flags()) {
     auto* toggle = new FlagToggle(flag.toggleId, Translated("Flag", flag.captionAtCreation), this);

@@ -73,6 +73,8 @@ class ParameterPanel : public QWidget {
 
  signals:
   void Command(int id);
+  // A box's context menu asked for the history of its register's value.
+  void ValueHistoryAsked(int registerNumber);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

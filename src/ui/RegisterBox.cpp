@@ -1,7 +1,9 @@
 #include "ui/RegisterBox.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyleOption>
@@ -157,6 +159,15 @@ void RegisterBox::ReleaseSpinner() {
   held_ = 0;
   repeat_.stop();
   update();
+}
+
+void RegisterBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  QAction* history = menu->addAction(tr("History of this value..."));
+  connect(history, &QAction::triggered, this, [this] { emit HistoryAsked(boxId_); });
+  menu->popup(event->globalPos());
 }
 
 void RegisterBox::mouseMoveEvent(QMouseEvent* event) {

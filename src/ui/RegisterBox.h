@@ -8,7 +8,8 @@ namespace vodaraded {
 // A register's edit box with its spinner inside against the right edge.
 // Typing takes digits and a leading minus; the spinner and the arrow keys
 // step within the range and stop at its ends; a value from a read or a load
-// is shown as it is, even outside the range.
+// is shown as it is, even outside the range. Its context menu adds the
+// value's history to the usual editing.
 class RegisterBox : public QLineEdit {
   Q_OBJECT
  public:
@@ -29,7 +30,12 @@ class RegisterBox : public QLineEdit {
   QRect UpButtonRect() const;
   QRect DownButtonRect() const;
 
+ signals:
+  // "History of this value..." in the box's context menu.
+  void HistoryAsked(int boxId);
+
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -82,8 +82,8 @@ std::string Query(const fs::path& database, const std::string& sql) {
 }
 
 HistoryFilter Filter(std::string text, std::optional<HistoryKind> kind = std::nullopt, std::size_t limit = SIZE_MAX,
-                     std::size_t offset = 0) {
-  return {std::move(text), kind, limit, offset};
+                     std::size_t offset = 0, std::int64_t upTo = INT64_MAX) {
+  return {std::move(text), kind, limit, offset, upTo};
 }
 
 class HistoryStoreTest : public ::testing::Test {
@@ -156,6 +156,7 @@ TEST_F(HistoryStoreTest, ListsWhatTheFilterMatchesAPageAtATime) {
     HistoryFilter filter;
     std::vector<int> expected;  // indexes into entries, newest first
   };
+  const std::int64_t third = entries[2].id;  // a list begun before the fourth came
   const Case cases[] = {
       {Filter(""), {3, 2, 1, 0}},
       {Filter("usb"), {0}},     // the port, whatever the case
@@ -171,6 +172,9 @@ TEST_F(HistoryStoreTest, ListsWhatTheFilterMatchesAPageAtATime) {
       {Filter("", std::nullopt, 2, 1), {2, 1}},
       {Filter("", std::nullopt, 5, 3), {0}},
       {Filter("", std::nullopt, 5, 9), {}},
+      {Filter("", std::nullopt, SIZE_MAX, 0, third), {2, 1, 0}},
+      {Filter("", std::nullopt, 1, 1, third), {1}},
+      {Filter("acm", std::nullopt, SIZE_MAX, 0, third - 1), {1}},
   };
   for (const auto& c : cases) {
     const std::string name =
@@ -270,6 +274,22 @@ TEST_F(HistoryStoreTest, TellsOneRegistersStory) {
   EXPECT_EQ(story.points[2].boardHeld, std::nullopt);
   EXPECT_EQ(store.StoryOf(11).points[1].boardHeld, 2);
   for (int number : {0, 28}) EXPECT_EQ(store.StoryOf(number).error, HistoryError::kNoSuchRegister);
+
+  // Several at once, each as it is alone.
+  const auto stories = store.StoriesOf({11, 12, 1, 12});
+  ASSERT_EQ(stories.size(), 4u);
+  for (std::size_t i = 0; i < stories.size(); ++i) {
+    const auto alone = store.StoryOf(std::vector<int>{11, 12, 1, 12}[i]);
+    ASSERT_TRUE(stories[i]);
+    ASSERT_EQ(stories[i].points.size(), alone.points.size()) << i;
+    for (std::size_t p = 0; p < alone.points.size(); ++p) {
+      EXPECT_EQ(stories[i].points[p].id, alone.points[p].id);
+      EXPECT_EQ(stories[i].points[p].value, alone.points[p].value);
+      EXPECT_EQ(stories[i].points[p].boardHeld, alone.points[p].boardHeld);
+    }
+  }
+  EXPECT_EQ(stories[2].points.size(), 4u);  // register 1: the partial write knows it
+  EXPECT_EQ(store.StoriesOf({12, 28})[0].error, HistoryError::kNoSuchRegister);
 }
 
 TEST_F(HistoryStoreTest, TwentyProgramsAndTheWindowsTwoThreadsRecordAtOnceAndLoseNothing) {
@@ -661,6 +681,21 @@ TEST_F(OldHistoryTest, AnIndexThatIsALinkOrCannotBeReadIsLeftAlone) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].what, What::kImported);
   EXPECT_EQ(readable.Count().count, 2u);
+}
+
+// The moment a kept time names, whatever the zone it was kept in; any
+// other text names none.
+TEST(HistoryTime, NamesTheMomentItWasKeptAt) {
+  using namespace std::chrono;
+  const auto now = floor<milliseconds>(system_clock::now());
+  EXPECT_EQ(HistoryTimePoint(HistoryTime(now)), now);
+  const auto mayDay = sys_days{2024y / May / 1} + 12h + 3min + 7s + 250ms;
+  EXPECT_EQ(HistoryTimePoint("2024-05-01T14:03:07.250+02:00"), mayDay);
+  EXPECT_EQ(HistoryTimePoint("2024-05-01T08:33:07.250-03:30"), mayDay);
+  for (const char* wrong : {"", "2024-05-01 14:03:07", "2024-05-01T14:03:07.250Z", "2024-02-30T14:03:07.250+02:00",
+                            "2024-05-01T24:03:07.250+02:00", "2024-05-01T14:03:07.250+02:00 ",
+                            "2024-05-01T14:0x:07.250+02:00", "2024-05-01T14:03:07.250+0200"})
+    EXPECT_EQ(HistoryTimePoint(wrong), std::nullopt) << wrong;
 }
 
 TEST(HistoryFolder, ComesFromTheEnvironment) {

@@ -192,15 +192,29 @@ TEST_F(AccessibilityTest, EveryDialogControlHasAName) {
     ExpectEveryControlNamed(dialog);
     test::Click(dialog, ids::kCancel);
   });
-  // The tables, which a screen reader announces first.
+  // The tables, which a screen reader announces first, and the chart of the
+  // history, with an entry to list and to draw.
   Box(1003)->setText("5");
-  for (auto [command, table] : {std::pair{ids::kHistory, ids::kHistoryList}, {ids::kCompareWithBoard, ids::kCompareTable}}) {
-    test::WithDialog(window, command, [table = table](QDialog* dialog) {
-      EXPECT_EQ(Accessible(FindControl(dialog, table))->role(), QAccessible::Table);
-      ExpectEveryControlNamed(dialog);
+  test::WithDialog(window, ids::kCompareWithBoard, [](QDialog* dialog) {
+    EXPECT_EQ(Accessible(FindControl(dialog, ids::kCompareTable))->role(), QAccessible::Table);
+    ExpectEveryControlNamed(dialog);
+    test::Click(dialog, ids::kCancel);
+  });
+  HistoryRecord entry;
+  entry.note = "calm";
+  ASSERT_TRUE(history.Record(entry));
+  test::WithDialog(window, ids::kHistory, [](QDialog* dialog) {
+    ExpectEveryControlNamed(dialog);
+    if (FindControl(dialog, ids::kHistoryChart)) {
+      EXPECT_EQ(Accessible(FindControl(dialog, ids::kHistoryList))->role(), QAccessible::Table);
+      EXPECT_EQ(Accessible(FindControl(dialog, ids::kHistoryList))->text(QAccessible::Name), "History entries");
+      test::Click(dialog, ids::kHistoryChart);
+    } else {
+      EXPECT_EQ(Accessible(FindControl(dialog, ids::kChartTable))->role(), QAccessible::Table);
+      EXPECT_FALSE(Accessible(FindControl(dialog, ids::kChartView))->text(QAccessible::Description).isEmpty());
       test::Click(dialog, ids::kCancel);
-    });
-  }
+    }
+  });
 }
 
 // Beside red and green, a value that differs from the last written one is

@@ -9,6 +9,10 @@
 namespace vodaraded::test {
 
 QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QDialog*)>& act) {
+  return WithDialog(window, [&window, command] { window.Dispatch(command); }, act);
+}
+
+QDialog* WithDialog(MainWindow& window, const std::function<void()>& start, const std::function<void(QDialog*)>& act) {
   QDialog* seen = nullptr;
   bool ownedByWindow = false, acted = false;
   QTimer poll;
@@ -21,16 +25,16 @@ QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QD
     acted = true;
     // A failed check inside act must not leave the test blocked in exec().
     if (dialog->isVisible()) {
-      ADD_FAILURE() << "dialog of command " << command << " left open";
+      ADD_FAILURE() << "dialog " << dialog->windowTitle().toStdString() << " left open";
       dialog->done(-1);
     }
   });
   poll.start(10);
-  window.Dispatch(command);
+  start();
   // A dialog that follows a board sequence comes up later.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return acted; }, 20000)) << command;
-  EXPECT_TRUE(WaitForSequence(window)) << command;
-  EXPECT_TRUE(ownedByWindow) << command;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return acted; }, 20000));
+  EXPECT_TRUE(WaitForSequence(window));
+  EXPECT_TRUE(ownedByWindow) << (seen ? seen->windowTitle().toStdString() : std::string("no dialog"));
   return seen;
 }
 

@@ -82,6 +82,8 @@ struct WindowOnVirtualBoard {
 // it. Returns the dialog that came up; fails the test unless it was modal
 // and owned by the window.
 QDialog* WithDialog(MainWindow& window, int command, const std::function<void(QDialog*)>& act);
+// The same for a dialog that `start` brings up, a context menu's say.
+QDialog* WithDialog(MainWindow& window, const std::function<void()>& start, const std::function<void(QDialog*)>& act);
 
 // Serves the event loop until the window's board sequence has ended and
 // its result is applied; false if it is still running after `timeout`.
