@@ -479,14 +479,24 @@ void MainWindow::UpdateEditActions() {
   actions_.at(ids::kRevertToRead)->setEnabled(session_.LastRead().has_value());
 }
 
-void MainWindow::Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard) {
+void MainWindow::Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard,
+                         const EnteredValues* otherEntered) {
   CompareDialog dialog(session_.Working(), other, otherName, this);
-  if (dialog.exec() == QDialog::Accepted) TakeCompared(dialog, other, otherIsBoard);
+  if (dialog.exec() == QDialog::Accepted) TakeCompared(dialog, other, otherIsBoard, otherEntered);
 }
 
-void MainWindow::TakeCompared(const CompareDialog& dialog, const RegisterTable& other, bool otherIsBoard) {
+void MainWindow::TakeCompared(const CompareDialog& dialog, const RegisterTable& other, bool otherIsBoard,
+                              const EnteredValues* otherEntered) {
   const RegisterMask ticked = dialog.Ticked();
   const bool write = dialog.Chosen() == CompareDialog::Action::kWrite;
+  // A file's value that the wire cannot carry would reach the board wrapped
+  // to eight bits, unsaid: the write is refused before the panel takes any.
+  if (write && otherEntered) {
+    if (auto outside = RegistersOutOfRange(*otherEntered, ticked); !outside.empty()) {
+      messages_.WriteRefused(outside);
+      return;
+    }
+  }
   // Written to the board, the panel's own values go there; a file's or an
   // entry's come onto the panel first, so it shows what the board will hold.
   if (!write || !otherIsBoard)
@@ -495,7 +505,10 @@ void MainWindow::TakeCompared(const CompareDialog& dialog, const RegisterTable& 
 }
 
 void MainWindow::CompareWithFile() {
-  if (auto file = ChooseAndLoad()) Compare(file->table, tr("File"));
+  if (auto file = ChooseAndLoad()) {
+    const EnteredValues entered = EnteredValuesOf(file->load, file->table);
+    Compare(file->table, tr("File"), false, &entered);
+  }
 }
 
 void MainWindow::CompareWithBoard() {
@@ -771,6 +784,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A note typed for the last write and not yet kept goes with it.
+  KeepWriteNote();
   ShutDown();
   event->accept();
 }

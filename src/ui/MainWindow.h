@@ -123,10 +123,14 @@ class MainWindow : public QMainWindow {
   void CompareWithFile();
   void CompareWithBoard();
   // Shows where the panel and `other` differ; takes the other's values if asked.
-  void Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard = false);
+  // `otherEntered`: the values as a file wrote them, where they may not fit a
+  // register.
+  void Compare(const RegisterTable& other, const QString& otherName, bool otherIsBoard = false,
+               const EnteredValues* otherEntered = nullptr);
   // What the compare dialog was left with: the other's ticked values onto
   // the panel, or to the board.
-  void TakeCompared(const CompareDialog& dialog, const RegisterTable& other, bool otherIsBoard);
+  void TakeCompared(const CompareDialog& dialog, const RegisterTable& other, bool otherIsBoard,
+                    const EnteredValues* otherEntered = nullptr);
   void ShowHistory();
   // Where two entries of the history differ; takes the older one's values
   // of those registers if asked.

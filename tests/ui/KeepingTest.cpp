@@ -429,6 +429,22 @@ TEST_F(KeepingTest, TickedRowsAreTakenOrWritten) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// A file's value the wire cannot carry (300 wraps to 44 in a register) is
+// refused when its row is written from the comparison, as the command line
+// refuses the file; the panel and the board stay as they were.
+TEST_F(KeepingTest, AFilesValueTheWireCannotCarryIsNotWrittenFromTheComparison) {
+  test::WriteFile(folders.dir / "wide.ivk", "[ChannelSet]\nRegister 12=300\n");
+  files.next = QString::fromStdString((folders.dir / "wide.ivk").string());
+  const RegisterTable start = registers.working;
+  const std::string before = board.port.Written();
+  test::WithDialog(window, ids::kCompareWithFile, [&](QDialog* dialog) { test::Click(dialog, ids::kWriteTicked); });
+  EXPECT_FALSE(window.SequenceRunning());
+  EXPECT_EQ(board.port.Written(), before);
+  EXPECT_EQ(registers.working, start);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0].text, "valeurs hors limites (-99..99) : registres 12");
+}
+
 // The README's picture of the compare dialog: a read, three edits, then a
 // comparison with the board.
 TEST_F(KeepingTest, CompareScreenshot) {
@@ -700,6 +716,17 @@ TEST_F(KeepingTest, TheStatusLineOffersANoteAfterEachWrite) {
   for (const auto& entry : entries) notes.push_back(entry.note);
   EXPECT_EQ(notes, (std::vector<std::string>{"", "", "", "", "yaw too soft", "", "props balanced", ""}));
   EXPECT_EQ(errors.messages.size(), 1u);
+}
+
+// A note typed after a write is kept when the window closes before Enter.
+TEST_F(KeepingTest, ANoteTypedBeforeClosingIsKept) {
+  Box(1003)->setText("20");
+  Run(window, ids::kWriteButton);
+  QTest::keyClicks(FindControl<QLineEdit>(&window, ids::kWriteNote), "landed hard");
+  window.close();
+  ASSERT_FALSE(window.isVisible());
+  EXPECT_EQ(Entries()[0].note, "landed hard");
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 // A register's story as a chart, for entries the test keeps itself: reads
