@@ -28,6 +28,7 @@
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
 #include "ui/CommandIds.h"
+#include "ui/HistoryView.h"
 #include "ui/ProgressWindow.h"
 
 namespace vodaraded {
@@ -42,108 +43,6 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 // How long a note on the checks around a write stays in the status line.
 constexpr int kNoteMs = 20000;
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-// The History dialog's rows from the session, in the window's words, as
-// the history stood when the dialog opened: what others record meanwhile
-// does not shift the rows under the user's eyes.
-class SessionHistory final : public HistorySource {
- public:
-  SessionHistory(BoardSession& session, Messages& messages, QObject* window)
-      : session_(session), messages_(messages), window_(window) {
-    std::optional<HistoryTrouble> trouble;
-    HistoryFilter newest;
-    newest.limit = 1;
-    const auto rows = session_.HistoryRows(newest, trouble);
-    upTo_ = rows.empty() ? 0 : rows.front().entry.id;
-    if (trouble) {
-      messages_.HistoryUnreadable(*trouble);
-      told_ = true;
-    }
-  }
-
-  std::size_t Count(const HistoryQuery& query) override {
-    std::optional<HistoryTrouble> trouble;
-    const std::size_t count = session_.HistoryCount(Filter(query), trouble);
-    Tell(trouble);
-    return trouble ? 0 : count;
-  }
-
-  std::vector<HistoryRow> Rows(const HistoryQuery& query, std::size_t offset, std::size_t limit) override {
-    HistoryFilter filter = Filter(query);
-    filter.offset = offset;
-    filter.limit = limit;
-    std::optional<HistoryTrouble> trouble;
-    std::vector<HistoryRow> rows;
-    for (const auto& [entry, differing] : session_.HistoryRows(filter, trouble))
-      rows.push_back({entry.id, messages_.HistoryTime(entry), messages_.HistoryKind(entry), differing,
-                      QString::fromStdString(entry.note)});
-    Tell(trouble);
-    return rows;
-  }
-
-  bool SetNote(std::int64_t entry, const QString& note) override {
-    auto trouble = session_.SetNote(entry, Utf8(note));
-    if (trouble) Later([&messages = messages_, trouble = *trouble] { messages.NoteNotKept(trouble); });
-    return !trouble;
-  }
-
- private:
-  HistoryFilter Filter(const HistoryQuery& query) const {
-    HistoryFilter filter;
-    filter.text = Utf8(query.text);
-    switch (query.kind) {
-      case HistoryQuery::Kind::kAll: break;
-      case HistoryQuery::Kind::kRead: filter.kind = HistoryKind::kRead; break;
-      case HistoryQuery::Kind::kBeforeWrite: filter.kind = HistoryKind::kBeforeWrite; break;
-      case HistoryQuery::Kind::kWrite: filter.kind = HistoryKind::kWrite; break;
-    }
-    filter.upTo = upTo_;
-    return filter;
-  }
-  // Once a dialog: every page read would say it again.
-  void Tell(const std::optional<HistoryTrouble>& trouble) {
-    if (!trouble || std::exchange(told_, true)) return;
-    Later([&messages = messages_, trouble = *trouble] { messages.HistoryUnreadable(trouble); });
-  }
-  // The rows are read while the list paints, and a note is kept while its
-  // editor closes: a box there would take the focus from under them, so
-  // it comes once they are done.
-  template <typename Say>
-  void Later(Say say) {
-    QMetaObject::invokeMethod(window_, std::move(say), Qt::QueuedConnection);
-  }
-
-  BoardSession& session_;
-  Messages& messages_;
-  QObject* window_;
-  std::int64_t upTo_ = 0;
-  bool told_ = false;
-};
-
-// A register's story as the chart shows it, in the window's words. An
-// entry whose time cannot be read (an old history's, damaged) stands at
-// the time of the one before.
-StorySeries StoryOf(int number, const std::vector<RegisterStoryPoint>& points, const Messages& messages) {
-  StorySeries series{Messages::RegisterLabel(number), {}, {}};
-  series.points.reserve(points.size());
-  // The few kinds are put in words once.
-  std::map<std::tuple<HistoryKind, Verification::Outcome, std::optional<int>>, int> kinds;
-  std::int64_t time = 0;
-  for (const RegisterStoryPoint& point : points) {
-    if (auto when = HistoryTimePoint(point.time))
-      time = std::chrono::duration_cast<std::chrono::milliseconds>(when->time_since_epoch()).count();
-    using Mark = StoryPoint::Mark;
-    const Mark mark = point.kind != HistoryKind::kWrite ? Mark::kRead : point.boardHeld ? Mark::kNotTaken : Mark::kWrite;
-    auto [kind, added] = kinds.try_emplace({point.kind, point.outcome, point.boardHeld},
-                                             static_cast<int>(series.kinds.size()));
-    if (added) series.kinds << messages.StoryKind(point);
-    series.points.push_back({time, messages.HistoryTime(point.time), kind->second, mark, point.value, point.boardHeld,
-                             QString::fromStdString(point.note)});
-  }
-  return series;
-}
 
 }  // namespace
 
