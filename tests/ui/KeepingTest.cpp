@@ -902,6 +902,18 @@ TEST_F(KeepingTest, ALongStoryDrawsEveryPointThatShows) {
   });
 }
 
+// The write stopped part-way with no read before it knows only register 1:
+// its row says it is incomplete.
+TEST_F(ChartTest, TheHistoryListSaysWhichEntriesAreIncomplete) {
+  std::vector<QString> kinds;
+  test::WithDialog(window, ids::kHistory, [&](QDialog* dialog) {
+    kinds = Column(dialog, 1);
+    test::Click(dialog, ids::kCancel);
+  });
+  EXPECT_EQ(kinds, (std::vector<QString>{"read", "write, differs, 0 sent", "write, interrupted, 0 sent, incomplete",
+                                         "before write", "read"}));
+}
+
 TEST_F(ChartTest, ABoxsContextMenuShowsItsValuesHistory) {
   auto openMenu = [this] {
     auto* box = Box(1004);  // PITCH / Proportional
