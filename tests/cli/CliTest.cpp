@@ -620,6 +620,28 @@ TEST_F(CliTest, TheHistoryKeepsNotesAndTellsEachRegistersStory) {
   EXPECT_EQ(nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries").size(), 2u);
 }
 
+// --keep takes a count of entries: anything else is refused and the history
+// left whole; a count beyond any history keeps it all.
+TEST_F(CliTest, PruneTakesOnlyACountOfEntries) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RunCli({"--port", kPort, "read"}).status, 0);
+  auto entries = [this] { return nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries").size(); };
+  for (std::string keep : {"-1", "-0", "abc", "", "+2", "0x10", " 2", "2 ", "1e3", "2.5"}) {
+    auto run = RunCli({"history", "prune", "--keep", keep});
+    EXPECT_EQ(run.status, 2) << keep;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "vodaraded-cli: --keep: '" + keep + "' is not a number of entries (0 or more)\n")
+        << run.err;
+    EXPECT_EQ(entries(), 3u) << keep;
+  }
+  for (std::string keep : {"99999999999999999999", "18446744073709551615", "9223372036854775808", "3"}) {
+    auto run = RunCli({"history", "prune", "--keep", keep});
+    EXPECT_EQ(run.status, 0) << keep << run.err;
+    EXPECT_EQ(entries(), 3u) << keep;
+  }
+  EXPECT_EQ(RunCli({"history", "prune", "--keep", "1"}).status, 0);
+  EXPECT_EQ(entries(), 1u);
+}
+
 // A write stopped part-way with no read before it keeps in its entry only
 // the registers that went out, and says it is incomplete.
 TEST_F(CliTest, AStoppedWriteWithoutBackupKeepsOnlyWhatWentOut) {
