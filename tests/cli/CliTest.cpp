@@ -642,6 +642,41 @@ TEST_F(CliTest, PruneTakesOnlyACountOfEntries) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// A write's note goes with the entry its run kept: the write's, else the
+// read before it, which is all a write that found nothing to send keeps.
+// Where the run kept no entry, the note is said to be lost.
+TEST_F(CliTest, AWritesNoteGoesWithTheEntryItsRunKept) {
+  ASSERT_TRUE(SaveChannelSet(dir / "same.ivk", BoardTable()));
+  const std::string same = (dir / "same.ivk").string();
+  auto run = RunCli({"--port", kPort, "write", same, "--note", "checked before the flight"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vodaraded-cli: the board already holds these values; nothing was sent\n");
+  auto entries = [this] { return nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries"); };
+  ASSERT_EQ(entries().size(), 1u);
+  EXPECT_EQ(entries()[0].at("kind"), "read");
+  EXPECT_EQ(entries()[0].at("note"), "checked before the flight");
+
+  const std::string lost = "vodaraded-cli: the note was not kept: this run kept no entry in the history\n";
+  // Nothing read before, and a board that never falls quiet gets nothing.
+  test::VirtualBoard chatty;
+  chatty.port.Arrive(std::string(8000, 'x'), {}, std::chrono::microseconds(260));
+  run = RunOn(chatty, {"--port", kPort, "write", same, "--no-backup", "--note", "never sent"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err, "nothing was sent to it\n" + lost)) << run.err;
+  ASSERT_EQ(entries().size(), 1u);
+
+  // A history that keeps nothing: a file stands where its folder goes.
+  std::filesystem::rename(dir / "history", dir / "kept");
+  test::WriteFile(dir / "history", "not a folder\n");
+  for (auto args : std::vector<std::vector<std::string>>{{"--port", kPort, "write", same, "--note", "lost"},
+                                                         {"--port", kPort, "read", "--note", "lost"}}) {
+    run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << args[2] << run.err;
+    EXPECT_TRUE(Has(run.err, "vodaraded-cli: cannot keep the history: ")) << run.err;
+    EXPECT_TRUE(Has(run.err, lost)) << run.err;
+  }
+}
+
 // A write stopped part-way with no read before it keeps in its entry only
 // the registers that went out, and says it is incomplete.
 TEST_F(CliTest, AStoppedWriteWithoutBackupKeepsOnlyWhatWentOut) {
