@@ -379,6 +379,31 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
   EXPECT_EQ(RunCli({"ports"}).out, rows);
 }
 
+// DEL and the C1 controls (U+009B is CSI to a terminal) of a note or a port
+// name are escaped in every document, and read back as they were.
+TEST_F(CliTest, JsonEscapesDelAndC1Controls) {
+  const std::string note = "calm \xC2\x9B" "2J\x7F" "done \xC2\x80\xC2\x9F \xC3\xA9";
+  const std::string port = std::string(kPort) + "\xC2\x9B";
+  ASSERT_EQ(RunCli({"--port", port, "read", "--note", note}).status, 0);
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"history", "--json"}, {"history", "show", "1", "--json"}, {"history", "register", "1", "--json"}}) {
+    auto run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << args[1] << run.err;
+    for (char c : run.out) EXPECT_NE(c, '\x7F') << args[1];
+    for (char c : {'\x80', '\x9B', '\x9F'}) EXPECT_EQ(run.out.find(std::string("\xC2") + c), std::string::npos) << args[1];
+    // Other letters stay as they are.
+    EXPECT_TRUE(Has(run.out, "calm \\u009b2J\\u007fdone \\u0080\\u009f \xC3\xA9")) << run.out;
+    auto document = nlohmann::json::parse(run.out);
+    const auto& entry = args[1] == "register" ? document.at("story")[0]
+                        : args[1] == "show"   ? document
+                                              : document.at("entries")[0];
+    EXPECT_EQ(entry.at("note"), note) << args[1];
+    if (args[1] != "register") {
+      EXPECT_EQ(entry.at("port"), port) << args[1];
+    }
+  }
+}
+
 // A read cut short says which registers came; --partial keeps just those
 // and succeeds, naming the missing ones.
 TEST_F(CliTest, APartialReadKeepsWhatCame) {
