@@ -53,6 +53,7 @@ WriteOutcome CheckedWrite(SerialLink& link, const WriteRequest& request, const W
                           const SequenceProgress& progress, std::stop_token stop) {
   const SequenceOptions& options = request.options;
   WriteOutcome outcome;
+  outcome.port = link.Device();
   outcome.chosen = request.chosen;
   outcome.sentTable = request.sent;
   outcome.parameterSet = request.parameterSet;
