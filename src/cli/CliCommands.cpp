@@ -101,9 +101,14 @@ Json PortJson(const PortEntry& port) {
           {"maker", port.maker},         {"product", port.product},         {"serial", port.serial}};
 }
 
-// Notes the kept entry, once it is kept.
+// Notes the entry the run kept, once it is kept; a note with none to go
+// with is not dropped unsaid.
 void GiveNote(BoardSession& session, std::int64_t entry, const std::string& note, CliOutput& out) {
-  if (note.empty() || entry == 0) return;
+  if (note.empty()) return;
+  if (entry == 0) {
+    out.Fail(cli::NoteNotKeptText());
+    return;
+  }
   if (auto trouble = session.SetNote(entry, note)) out.Fail(cli::HistoryNotKeptText(*trouble));
 }
 
@@ -139,10 +144,11 @@ int RunWrite(const Board& board, BoardSession& session, const FileOutcome& file,
   const WriteOutcome write =
       session.PlanWrite(EnteredValuesOf(file.load, file.table), chosen).sequence(board.link, board.stop, {});
   session.TakeWrite(write);
-  GiveNote(session, write.keptAs, note, out);
   const cli::WriteReport report = cli::ReportWrite(write);
   bool printed = report.listing.empty() || out.Print(report.listing);
   for (const auto& said : report.notes) out.Fail(said);
+  // A write that sent nothing keeps only the read before it.
+  GiveNote(session, write.keptAs != 0 ? write.keptAs : write.before ? write.before->keptAs : 0, note, out);
   return report.succeeded && printed ? kExitOk : kExitFailed;
 }
 

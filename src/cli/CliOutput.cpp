@@ -7,6 +7,32 @@
 
 namespace vodaraded {
 
+namespace {
+
+std::string JsonText(const CliOutput::Json& document) {
+  // The dump escapes U+0000..U+001F only. It is UTF-8 throughout, so a byte
+  // 0xC2 always leads a character, and 0xC2 0x80..0x9F is U+0080..U+009F.
+  const std::string dumped = document.dump(2, ' ', false, CliOutput::Json::error_handler_t::replace);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(dumped.size());
+  for (std::size_t at = 0; at < dumped.size(); ++at) {
+    auto byte = static_cast<unsigned char>(dumped[at]);
+    const bool c1 = byte == 0xC2 && at + 1 < dumped.size() && static_cast<unsigned char>(dumped[at + 1]) <= 0x9F;
+    if (byte != 0x7F && !c1) {
+      text += dumped[at];
+      continue;
+    }
+    if (c1) byte = static_cast<unsigned char>(dumped[++at]);
+    text += "\\u00";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+  }
+  return text;
+}
+
+}  // namespace
+
 void CliOutput::Fail(const std::string& reason) { context_.WriteError("vodaraded-cli: " + reason + "\n"); }
 
 bool CliOutput::Print(const std::string& text) {
@@ -19,9 +45,7 @@ bool CliOutput::Print(const std::string& text) {
   return true;
 }
 
-bool CliOutput::PrintJson(const Json& document) {
-  return Print(document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
-}
+bool CliOutput::PrintJson(const Json& document) { return Print(JsonText(document) + "\n"); }
 
 CliOutput::Json CliOutput::RegisterJson(int number) {
   return {{"number", number}, {"label", InfoForRegister(number).label}};

@@ -21,7 +21,9 @@ class CliOutput final : public LinkSink {
   // a failure like any other: it is said why, and false comes back.
   bool Print(const std::string& text);
   // A JSON document as the result; text from outside (a board's, a user's
-  // note) that is no UTF-8 has its bad bytes replaced.
+  // note) that is no UTF-8 has its bad bytes replaced, and every control
+  // character in it is escaped, DEL and U+0080..U+009F too: a terminal
+  // shows it and obeys none.
   using Json = nlohmann::ordered_json;
   bool PrintJson(const Json& document);
   // A register as every document names it: {"number": 12, "label": "YAW / Integral"}.

@@ -202,5 +202,7 @@ std::string HistoryNoticeText(const HistoryNotice& notice) {
 
 std::string NoteRefusedText(std::error_code error) { return "the note is refused: " + error.message(); }
 
+std::string NoteNotKeptText() { return "the note was not kept: this run kept no entry in the history"; }
+
 
 }  // namespace vodaraded::cli

@@ -67,5 +67,7 @@ std::string HistoryUnreadableText(const HistoryTrouble& trouble);
 // What the history did of its own accord.
 std::string HistoryNoticeText(const HistoryNotice& notice);
 std::string NoteRefusedText(std::error_code error);
+// A note given for a run that kept no entry.
+std::string NoteNotKeptText();
 
 }  // namespace vodaraded::cli

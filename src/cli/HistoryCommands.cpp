@@ -42,6 +42,21 @@ CLI::Validator RegisterNumber() {
       "R");
 }
 
+// How many entries to keep: decimal digits only, so that neither a sign nor
+// a stray letter becomes a count; one larger than any history keeps it all.
+CLI::Validator EntryCount() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::size_t count = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+        if (end != text.data() + text.size() || (error != std::errc{} && error != std::errc::result_out_of_range))
+          return "'" + VisibleText(text) + "' is not a number of entries (0 or more)";
+        if (error == std::errc::result_out_of_range) text = std::to_string(SIZE_MAX);
+        return {};
+      },
+      "N");
+}
+
 std::optional<HistoryKind> KindOf(const std::string& name) {
   if (name == "read") return HistoryKind::kRead;
   if (name == "before-write") return HistoryKind::kBeforeWrite;
@@ -148,7 +163,7 @@ HistoryCommands::HistoryCommands(CLI::App& app, const bool& json) : json_(json) 
       ->required()
       ->check(RegisterNumber());
   prune_ = list_->add_subcommand("prune", "keep only the newest N entries");
-  prune_->add_option("--keep", keep_, "how many entries to keep")->option_text("N")->required();
+  prune_->add_option("--keep", keep_, "how many entries to keep")->option_text("N")->required()->check(EntryCount());
 }
 
 int HistoryCommands::Run(BoardSession& session, CliOutput& out) {

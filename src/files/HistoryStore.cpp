@@ -238,8 +238,10 @@ void BindFilter(sqlite::Statement& statement, const HistoryFilter& filter) {
   statement.Bind(5, filter.upTo);
 }
 
+// A count as SQL takes it: one larger than it holds is as good as endless
+// there (-1 would be no limit as a LIMIT, but no offset at all as an OFFSET).
 std::int64_t SqlCount(std::size_t count) {
-  return count > static_cast<std::size_t>(INT64_MAX) ? -1 : static_cast<std::int64_t>(count);
+  return count > static_cast<std::size_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(count);
 }
 
 // Steps through the rows, handing each to `row`; SQLITE_OK at the end.
@@ -634,7 +636,7 @@ HistoryList HistoryStore::List(const HistoryFilter& filter) {
     if (rc != SQLITE_OK) return rc;
     BindFilter(select, filter);
     select.Bind(3, SqlCount(filter.limit));
-    select.Bind(4, std::max<std::int64_t>(SqlCount(filter.offset), 0));
+    select.Bind(4, SqlCount(filter.offset));
     // The entries and their mismatches as of one moment.
     if ((rc = c.db.Execute("BEGIN")) != SQLITE_OK) return rc;
     rc = EachRow(select, [&](const sqlite::Statement& row) { list.entries.push_back(RecordFrom(row)); });

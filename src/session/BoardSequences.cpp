@@ -53,6 +53,7 @@ WriteOutcome CheckedWrite(SerialLink& link, const WriteRequest& request, const W
                           const SequenceProgress& progress, std::stop_token stop) {
   const SequenceOptions& options = request.options;
   WriteOutcome outcome;
+  outcome.port = link.Device();
   outcome.chosen = request.chosen;
   outcome.sentTable = request.sent;
   outcome.parameterSet = request.parameterSet;
@@ -65,7 +66,7 @@ WriteOutcome CheckedWrite(SerialLink& link, const WriteRequest& request, const W
   if (options.backup) {
     outcome.before = Read(link, Counting(progress, done, total), stop);
     done = backupCount;
-    const ReadOutcome& before = *outcome.before;
+    ReadOutcome& before = *outcome.before;
     if (before.status == ReadStatus::kNotSent) return outcome;  // kFailed: the line refuses bytes
     if (before.status == ReadStatus::kRefused) {
       // A board that keeps talking gets no command at all.

@@ -30,8 +30,8 @@ struct WriteKeeping {
   // The board as read before, once that read is whole and before the first
   // "M" goes out: the configuration the write replaces is kept first, so
   // no way of ending the program can lose it. `nothingToSend` when the board
-  // already holds every chosen value.
-  std::function<std::optional<HistoryTrouble>(const ReadOutcome& before, bool nothingToSend)> before;
+  // already holds every chosen value. It may note where it kept it (keptAs).
+  std::function<std::optional<HistoryTrouble>(ReadOutcome& before, bool nothingToSend)> before;
   // The write, once anything went out, with its check; it may note where
   // it kept it (keptAs).
   std::function<std::optional<HistoryTrouble>(WriteOutcome& write)> after;

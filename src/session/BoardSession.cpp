@@ -120,11 +120,13 @@ BoardSession::WritePlan BoardSession::PlanWrite(const EnteredValues& entered, co
   plan.sequence = [this, request](SerialLink& link, std::stop_token stop, const SequenceProgress& progress) {
     const std::string port = link.Device();
     WriteKeeping keeping;
-    keeping.before = [this, &port](const ReadOutcome& before, bool nothingToSend) {
+    keeping.before = [this, &port](ReadOutcome& before, bool nothingToSend) {
       // With nothing to send the read was just a read.
       HistoryRecord entry = Entry(nothingToSend ? HistoryKind::kRead : HistoryKind::kBeforeWrite, port,
                                   before.parameterSet.value_or(1), before.table);
-      return Keep(entry);
+      auto trouble = Keep(entry);
+      before.keptAs = entry.id;
+      return trouble;
     };
     keeping.after = [this, &port](WriteOutcome& write) {
       HistoryRecord entry = Entry(HistoryKind::kWrite, port, write.parameterSet, write.written);

@@ -55,6 +55,7 @@ enum class WriteStatus {
 
 struct WriteOutcome {
   WriteStatus status = WriteStatus::kFailed;
+  std::string port;                   // the device written to
   std::optional<ReadOutcome> before;  // the read before the write, when one was asked for
   RegisterMask chosen;                // the registers asked for
   RegisterMask due;                   // those to go out: the chosen ones the board held otherwise

@@ -1,5 +1,6 @@
 #include "ui/MessageBoxSink.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,10 +9,15 @@ namespace vodaraded {
 namespace {
 
 // An application-modal box without an owner; the detail is shown in full
-// beside the fixed text, not hidden behind a button.
+// beside the fixed text, not hidden behind a button. Both are plain text:
+// they hold file and port names, which Qt would take for markup where they
+// look like it ("a<b>x.ivk").
 void Prepare(QMessageBox& box, const QString& detail) {
   box.setWindowModality(Qt::ApplicationModal);
+  box.setTextFormat(Qt::PlainText);
   if (!detail.isEmpty()) box.setInformativeText(detail);
+  // The informative text has no format of its own to set.
+  for (auto* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
 }
 
 }  // namespace

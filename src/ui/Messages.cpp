@@ -215,7 +215,7 @@ void Messages::WriteDiffers(const WriteOutcome& write) {
 
 void Messages::WriteFailed(const WriteOutcome& write) {
   if (write.status == WriteStatus::kRefused) {
-    BoardKeepsSending(write.before ? write.before->port : std::string());
+    BoardKeepsSending(write.port);
     return;
   }
   if (write.status != WriteStatus::kStopped) return;

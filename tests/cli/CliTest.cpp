@@ -379,6 +379,31 @@ TEST_F(CliTest, JsonDocumentsCarryTheResults) {
   EXPECT_EQ(RunCli({"ports"}).out, rows);
 }
 
+// DEL and the C1 controls (U+009B is CSI to a terminal) of a note or a port
+// name are escaped in every document, and read back as they were.
+TEST_F(CliTest, JsonEscapesDelAndC1Controls) {
+  const std::string note = "calm \xC2\x9B" "2J\x7F" "done \xC2\x80\xC2\x9F \xC3\xA9";
+  const std::string port = std::string(kPort) + "\xC2\x9B";
+  ASSERT_EQ(RunCli({"--port", port, "read", "--note", note}).status, 0);
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"history", "--json"}, {"history", "show", "1", "--json"}, {"history", "register", "1", "--json"}}) {
+    auto run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << args[1] << run.err;
+    for (char c : run.out) EXPECT_NE(c, '\x7F') << args[1];
+    for (char c : {'\x80', '\x9B', '\x9F'}) EXPECT_EQ(run.out.find(std::string("\xC2") + c), std::string::npos) << args[1];
+    // Other letters stay as they are.
+    EXPECT_TRUE(Has(run.out, "calm \\u009b2J\\u007fdone \\u0080\\u009f \xC3\xA9")) << run.out;
+    auto document = nlohmann::json::parse(run.out);
+    const auto& entry = args[1] == "register" ? document.at("story")[0]
+                        : args[1] == "show"   ? document
+                                              : document.at("entries")[0];
+    EXPECT_EQ(entry.at("note"), note) << args[1];
+    if (args[1] != "register") {
+      EXPECT_EQ(entry.at("port"), port) << args[1];
+    }
+  }
+}
+
 // A read cut short says which registers came; --partial keeps just those
 // and succeeds, naming the missing ones.
 TEST_F(CliTest, APartialReadKeepsWhatCame) {
@@ -618,6 +643,63 @@ TEST_F(CliTest, TheHistoryKeepsNotesAndTellsEachRegistersStory) {
 
   EXPECT_EQ(RunCli({"history", "prune", "--keep", "2"}).status, 0);
   EXPECT_EQ(nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries").size(), 2u);
+}
+
+// --keep takes a count of entries: anything else is refused and the history
+// left whole; a count beyond any history keeps it all.
+TEST_F(CliTest, PruneTakesOnlyACountOfEntries) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RunCli({"--port", kPort, "read"}).status, 0);
+  auto entries = [this] { return nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries").size(); };
+  for (std::string keep : {"-1", "-0", "abc", "", "+2", "0x10", " 2", "2 ", "1e3", "2.5"}) {
+    auto run = RunCli({"history", "prune", "--keep", keep});
+    EXPECT_EQ(run.status, 2) << keep;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "vodaraded-cli: --keep: '" + keep + "' is not a number of entries (0 or more)\n")
+        << run.err;
+    EXPECT_EQ(entries(), 3u) << keep;
+  }
+  for (std::string keep : {"99999999999999999999", "18446744073709551615", "9223372036854775808", "3"}) {
+    auto run = RunCli({"history", "prune", "--keep", keep});
+    EXPECT_EQ(run.status, 0) << keep << run.err;
+    EXPECT_EQ(entries(), 3u) << keep;
+  }
+  EXPECT_EQ(RunCli({"history", "prune", "--keep", "1"}).status, 0);
+  EXPECT_EQ(entries(), 1u);
+}
+
+// A write's note goes with the entry its run kept: the write's, else the
+// read before it, which is all a write that found nothing to send keeps.
+// Where the run kept no entry, the note is said to be lost.
+TEST_F(CliTest, AWritesNoteGoesWithTheEntryItsRunKept) {
+  ASSERT_TRUE(SaveChannelSet(dir / "same.ivk", BoardTable()));
+  const std::string same = (dir / "same.ivk").string();
+  auto run = RunCli({"--port", kPort, "write", same, "--note", "checked before the flight"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vodaraded-cli: the board already holds these values; nothing was sent\n");
+  auto entries = [this] { return nlohmann::json::parse(RunCli({"history", "--json"}).out).at("entries"); };
+  ASSERT_EQ(entries().size(), 1u);
+  EXPECT_EQ(entries()[0].at("kind"), "read");
+  EXPECT_EQ(entries()[0].at("note"), "checked before the flight");
+
+  const std::string lost = "vodaraded-cli: the note was not kept: this run kept no entry in the history\n";
+  // Nothing read before, and a board that never falls quiet gets nothing.
+  test::VirtualBoard chatty;
+  chatty.port.Arrive(std::string(8000, 'x'), {}, std::chrono::microseconds(260));
+  run = RunOn(chatty, {"--port", kPort, "write", same, "--no-backup", "--note", "never sent"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.err, "nothing was sent to it\n" + lost)) << run.err;
+  ASSERT_EQ(entries().size(), 1u);
+
+  // A history that keeps nothing: a file stands where its folder goes.
+  std::filesystem::rename(dir / "history", dir / "kept");
+  test::WriteFile(dir / "history", "not a folder\n");
+  for (auto args : std::vector<std::vector<std::string>>{{"--port", kPort, "write", same, "--note", "lost"},
+                                                         {"--port", kPort, "read", "--note", "lost"}}) {
+    run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << args[2] << run.err;
+    EXPECT_TRUE(Has(run.err, "vodaraded-cli: cannot keep the history: ")) << run.err;
+    EXPECT_TRUE(Has(run.err, lost)) << run.err;
+  }
 }
 
 // A write stopped part-way with no read before it keeps in its entry only

@@ -172,6 +172,9 @@ TEST_F(HistoryStoreTest, ListsWhatTheFilterMatchesAPageAtATime) {
       {Filter("", std::nullopt, 2, 1), {2, 1}},
       {Filter("", std::nullopt, 5, 3), {0}},
       {Filter("", std::nullopt, 5, 9), {}},
+      // An offset past what SQL counts in leaves out everything, not nothing.
+      {Filter("", std::nullopt, 5, SIZE_MAX), {}},
+      {Filter("", std::nullopt, SIZE_MAX, std::size_t{INT64_MAX} + 1), {}},
       {Filter("", std::nullopt, SIZE_MAX, 0, third), {2, 1, 0}},
       {Filter("", std::nullopt, 1, 1, third), {1}},
       {Filter("acm", std::nullopt, SIZE_MAX, 0, third - 1), {1}},
@@ -233,7 +236,15 @@ TEST_F(HistoryStoreTest, PruneKeepsTheNewestAndIdsAreNeverUsedTwice) {
     entries.back().verification = {Outcome::kDiffers, {{1, 2, 3}}};
   }
   ASSERT_TRUE(store.RecordAll(entries));
-  EXPECT_EQ(store.Prune(20).removed, 0u);
+  // As many or more than there are keeps them all, however many more: a
+  // number past what SQL counts in does not wrap to keeping one.
+  for (std::size_t keep : {std::size_t{10}, std::size_t{20}, std::size_t{INT64_MAX}, std::size_t{INT64_MAX} + 1,
+                           std::size_t{INT64_MAX} + 2, SIZE_MAX}) {
+    const auto pruned = store.Prune(keep);
+    EXPECT_TRUE(pruned) << keep;
+    EXPECT_EQ(pruned.removed, 0u) << keep;
+    EXPECT_EQ(store.Count().count, 10u) << keep;
+  }
   EXPECT_EQ(store.Prune(3).removed, 7u);
   const auto list = store.List();
   ASSERT_EQ(list.entries.size(), 3u);

@@ -237,15 +237,24 @@ TEST_F(MainWindowTest, AReadCutShortOffersTheRegistersThatCame) {
   EXPECT_EQ(registers.working, before);
 }
 
+// A read, and a write with or without the read before it: the box names
+// the port.
 TEST(BoardKeepsSending, TheWindowSendsNoCommandAndSaysSo) {
-  test::WindowOnVirtualBoard chatty;
-  ASSERT_TRUE(chatty.window.OpenPort("/dev/ttyVIRTUAL"));
-  chatty.board.port.Arrive(std::string(8000, 'x'), {}, std::chrono::microseconds(260));  // two seconds of it
-  chatty.window.Dispatch(ids::kReadButton);
-  ASSERT_TRUE(test::WaitForSequence(chatty.window));
-  EXPECT_EQ(chatty.board.port.Written(), "");
-  ASSERT_EQ(chatty.errors.messages.size(), 1u);
-  EXPECT_EQ(chatty.errors.messages[0].text, "The board keeps sending");
+  const std::pair<int, bool> cases[] = {{ids::kReadButton, true}, {ids::kWriteButton, true}, {ids::kWriteButton, false}};
+  for (const auto& [command, backup] : cases) {
+    SCOPED_TRACE(std::to_string(command) + (backup ? " with backup" : " without backup"));
+    test::WindowOnVirtualBoard chatty;
+    ASSERT_TRUE(chatty.window.OpenPort("/dev/ttyVIRTUAL"));
+    chatty.session.options.backup = backup;
+    chatty.board.port.Arrive(std::string(8000, 'x'), {}, std::chrono::microseconds(260));  // two seconds of it
+    chatty.window.Dispatch(command);
+    ASSERT_TRUE(test::WaitForSequence(chatty.window));
+    EXPECT_EQ(chatty.board.port.Written(), "");
+    ASSERT_EQ(chatty.errors.messages.size(), 1u);
+    EXPECT_EQ(chatty.errors.messages[0].text, "The board keeps sending");
+    EXPECT_EQ(chatty.errors.messages[0].detail,
+              "/dev/ttyVIRTUAL: the line never fell quiet, so nothing was sent to the board; try again once it is quiet");
+  }
 }
 
 TEST_F(MainWindowTest, WriteRefusesOutOfRangeValuesAndSendsNothing) {
