@@ -158,7 +158,7 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
     link.ClearLineReady();
   };
 
-  bool first = true;
+  bool began = false;  // the first "M" went out
   for (int n : NumbersIn(chosen)) {
     // Between registers is the one safe place to stop: the board never
     // gets half a command.
@@ -171,13 +171,13 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
 
     // The first "M" waits for a quiet line, before any byte goes; the
     // board's answers to the others are dropped as they come.
-    if (first && NotSent(link.AwaitQuietLine(stop), result)) break;
-    first = false;
+    if (!began && NotSent(link.AwaitQuietLine(stop), result)) break;
     {
       // A program that ends on a signal waits for this register's last
       // byte before it goes.
       std::lock_guard whole(CommandInFlight());
       if (!link.SendByte('M')) break;
+      began = true;
       clock.Sleep(15ms);
       dropAnswer();
       clock.Sleep(5ms);
@@ -199,7 +199,9 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
   result.sendFailed = !result.complete && !result.cancelled && !result.refused;
   if (result.complete && chosen == AllRegisters()) CopyBulk(registers.working, registers.sent);
   link.ClearLineReady();
-  link.EndSequence(AnswerEnd::kWhole);
+  // A write that never sent its first "M" leaves the line as the quiet
+  // line's wait found it: a board that kept talking still is.
+  if (began) link.EndSequence(AnswerEnd::kWhole);
   return result;
 }
 
