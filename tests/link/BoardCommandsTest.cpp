@@ -232,6 +232,33 @@ TEST_F(BoardFixture, ReadParsesTheAnswerLines) {
   }
 }
 
+// In an answer that is not complete a line is placed under a register only
+// while the lines name the registers of their places: once one names
+// another (a line was lost, or its number is wrong), none from there on is.
+TEST_F(BoardFixture, APartialReadPlacesNoLineAfterOneThatNamesAnotherRegister) {
+  const auto values = BoardValues();
+  const std::pair<const char*, std::function<std::string(int)>> cases[] = {
+      // Register 5's line lost: the lines after it come one place early and
+      // the last place stays empty.
+      {"a line lost", [&values](int n) { return n < 5 ? PlainLine(n, values[n]) : n < 27 ? PlainLine(n + 1, values[n + 1]) : ""; }},
+      {"a wrong number, the last line lost",
+       [&values](int n) { return n == 5 ? PlainLine(99, values[n]) : n < 27 ? PlainLine(n, values[n]) : ""; }},
+  };
+  for (const auto& [name, lineAt] : cases) {
+    SCOPED_TRACE(name);
+    std::string text = "banner\r\n" + kSecond + "\r\n";
+    for (int n = 1; n <= kRegisterCount; ++n)
+      if (const std::string line = lineAt(n); !line.empty()) text += line + "\r\n";
+    AnswerWith(text);
+    auto result = ReadConfiguration(link, registers);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(NumbersIn(result.received), Registers(1, 4));
+    for (int n = 1; n <= kRegisterCount; ++n)
+      EXPECT_EQ(result.values.Get(n), n <= 4 ? values[n] : before.receive.Get(n)) << n;
+    ExpectUnchanged();
+  }
+}
+
 // Lines left on the line from before (a late answer, boot chatter) and a
 // half line in the receiver are dropped before the command goes out, so
 // they are never taken for its answer.
