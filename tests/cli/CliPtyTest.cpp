@@ -103,11 +103,18 @@ RunResult RunCli(const std::vector<std::string>& args, const Streams& streams = 
 }
 
 // Whether `signal` sent to the process waits still undelivered: on a busy
-// machine a second one sent now would merge with it.
+// machine a second one sent now would merge with it. A process that has
+// ended takes no signal, though its status may show one pending (a zombie
+// killed by SIGKILL shows it until it is waited for).
 bool SignalPending(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("State:")) {
+      const auto state = line.find_first_not_of(" \t", 6);
+      if (state == std::string::npos || line[state] == 'Z' || line[state] == 'X') return false;
+    }
     if (line.starts_with("ShdPnd:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
   return false;
 }
 
