@@ -46,12 +46,20 @@ bool SkipBanner(SerialLink& link, const std::stop_token& stop, int linesAfter) {
   return came;
 }
 
-// A register line, "word number word value": its value.
-std::optional<int> ParseRegisterLine(const std::string& line) {
+// A register line, "word number word value".
+struct RegisterLine {
+  int number, value;
+};
+
+std::optional<RegisterLine> ParseRegisterLine(const std::string& line) {
   TextScanner scan(line);
   auto fits = [](const std::optional<std::string>& word) { return word && word->size() <= kMaxWordLength; };
-  if (!fits(scan.Word()) || !scan.Integer() || !fits(scan.Word())) return std::nullopt;
-  return scan.Integer();
+  if (!fits(scan.Word())) return std::nullopt;
+  const auto number = scan.Integer();
+  if (!number || !fits(scan.Word())) return std::nullopt;
+  const auto value = scan.Integer();
+  if (!value) return std::nullopt;
+  return RegisterLine{*number, *value};
 }
 
 }  // namespace
@@ -85,23 +93,27 @@ ReadResult ReadConfiguration(SerialLink& link, RegisterSet& registers, const Pro
   link.ClearLineReady();
 
   // All 27 register lines share one budget. The k-th register line is
-  // register k, as long as none is missing before it.
+  // register k, as long as none is missing before it, whatever number it
+  // names. An answer that is not complete places a line only while each
+  // names the register of its place: once one names another, a line before
+  // it may be lost, and those after it are in the wrong places.
   pollCounter = 0;
   RegisterTable receive = registers.receive;
-  bool gap = false;
+  bool gap = false, numbered = true;
   int n = 1;
   for (; n <= kRegisterCount && !stop.stop_requested(); ++n) {
     const bool came = WaitForLine(link, pollCounter, stop, kRegisterCount - n);
-    std::optional<int> value;
-    if (came) value = ParseRegisterLine(link.LastLine());
+    std::optional<RegisterLine> line;
+    if (came) line = ParseRegisterLine(link.LastLine());
     link.ClearLineReady();
     inOrder = inOrder && came;
-    if (value && inOrder) {
-      result.values.Set(n, *value);
+    numbered = numbered && (!line || line->number == n);
+    if (line && inOrder && numbered) {
+      result.values.Set(n, line->value);
       result.received.set(static_cast<std::size_t>(n));
     }
-    if (value && !gap) {
-      receive.Set(n, *value);
+    if (line && !gap) {
+      receive.Set(n, line->value);
       ++result.registersReceived;
       if (progress) progress(result.registersReceived);
     } else {
@@ -158,7 +170,7 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
     link.ClearLineReady();
   };
 
-  bool first = true;
+  bool began = false;  // the first "M" went out
   for (int n : NumbersIn(chosen)) {
     // Between registers is the one safe place to stop: the board never
     // gets half a command.
@@ -171,13 +183,13 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
 
     // The first "M" waits for a quiet line, before any byte goes; the
     // board's answers to the others are dropped as they come.
-    if (first && NotSent(link.AwaitQuietLine(stop), result)) break;
-    first = false;
+    if (!began && NotSent(link.AwaitQuietLine(stop), result)) break;
     {
       // A program that ends on a signal waits for this register's last
       // byte before it goes.
       std::lock_guard whole(CommandInFlight());
       if (!link.SendByte('M')) break;
+      began = true;
       clock.Sleep(15ms);
       dropAnswer();
       clock.Sleep(5ms);
@@ -199,7 +211,9 @@ WriteResult WriteConfiguration(SerialLink& link, RegisterSet& registers, const R
   result.sendFailed = !result.complete && !result.cancelled && !result.refused;
   if (result.complete && chosen == AllRegisters()) CopyBulk(registers.working, registers.sent);
   link.ClearLineReady();
-  link.EndSequence(AnswerEnd::kWhole);
+  // A write that never sent its first "M" leaves the line as the quiet
+  // line's wait found it: a board that kept talking still is.
+  if (began) link.EndSequence(AnswerEnd::kWhole);
   return result;
 }
 

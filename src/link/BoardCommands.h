@@ -41,7 +41,8 @@ struct ReadResult {
   int registersReceived = 0;  // how many register lines parsed before the first gap
   // The registers whose lines came and parsed, each where the answer puts
   // it (all 27 when complete), and their values: a read that is not
-  // complete changes no table but says what it got. Registers not received
+  // complete changes no table but says what it got, up to the first line
+  // that names another register than its place's. Registers not received
   // hold the receive table's values from before.
   RegisterMask received;
   RegisterTable values;

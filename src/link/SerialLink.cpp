@@ -68,7 +68,12 @@ std::error_code SerialLink::AwaitQuietLine(const std::stop_token& stop) {
   // A closed port has no line to listen to; the command's own failure says
   // so.
   if (port_.IsOpen()) {
-    if (auto refused = AwaitQuiet(stop)) return refused;
+    if (auto refused = AwaitQuiet(stop)) {
+      // The line had not fallen quiet when the wait ended: the next sequence
+      // waits as after an answer cut short.
+      answerCut_ = true;
+      return refused;
+    }
   }
   answerCut_ = false;
   lineLength_ = kTypicalLine;

@@ -66,7 +66,8 @@ class SerialLink {
   // nothing once it went out. Nothing is sent when the line is not quiet
   // within kMostQuietWait (LinkError::kBoardKeepsSending) or when a stop is
   // requested meanwhile (std::errc::operation_canceled); when the byte
-  // fails, its error, after the send message.
+  // fails, its error, after the send message. After a refused or stopped
+  // wait the next one waits as after an answer cut short.
   std::error_code BeginSequence(std::uint8_t command, const std::stop_token& stop = {});
   // The wait of BeginSequence alone, for a sequence that sends its first
   // command itself.

@@ -63,8 +63,12 @@ InterruptStop::InterruptStop(std::function<void()> stopped) : stopped_(std::move
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : Signals()) {
+    // A signal ignored from the start stays ignored: whoever started the
+    // program (nohup, a shell's background job) wants it to run on.
     struct sigaction before {};
-    if (sigaction(signal, &action, &before) == 0) previous_.emplace_back(signal, before);
+    if (sigaction(signal, nullptr, &before) != 0) continue;
+    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, &action, nullptr) == 0) previous_.emplace_back(signal, before);
   }
 }
 

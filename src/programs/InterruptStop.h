@@ -11,7 +11,9 @@ namespace vodaraded {
 // While one lives, every signal that would end the program and can be
 // caught (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, ...)
 // asks the board sequence in hand to stop at its next safe point instead of
-// ending the program half way through a write. A second such signal ends
+// ending the program half way through a write. A signal that was ignored
+// when it was made (SIGHUP under nohup, SIGINT in a background job) is left
+// ignored. A second such signal ends
 // the program by that signal, once the register whose bytes are going out
 // has gone out whole (CommandInFlight). The handler only writes the signal's
 // number to a pipe, which is all a handler may safely do; a thread of its
@@ -28,7 +30,7 @@ class InterruptStop {
 
   std::stop_token Token() const { return stop_.get_token(); }
 
-  // The signals it catches.
+  // The signals it catches, unless they were ignored.
   static std::vector<int> Signals();
 
  private:

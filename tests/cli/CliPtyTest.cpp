@@ -103,11 +103,18 @@ RunResult RunCli(const std::vector<std::string>& args, const Streams& streams = 
 }
 
 // Whether `signal` sent to the process waits still undelivered: on a busy
-// machine a second one sent now would merge with it.
+// machine a second one sent now would merge with it. A process that has
+// ended takes no signal, though its status may show one pending (a zombie
+// killed by SIGKILL shows it until it is waited for).
 bool SignalPending(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("State:")) {
+      const auto state = line.find_first_not_of(" \t", 6);
+      if (state == std::string::npos || line[state] == 'Z' || line[state] == 'X') return false;
+    }
     if (line.starts_with("ShdPnd:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
   return false;
 }
 
@@ -292,6 +299,34 @@ TEST_F(CliPtyTest, InterruptedWriteStopsBetweenRegistersAndSaysHowFar) {
                                    e.verification.outcome == Verification::Outcome::kInterrupted;
                           }),
             std::ssize(signals));
+}
+
+// A signal ignored when the program starts stays ignored: under nohup a
+// hang-up, in a background job an interrupt, does not stop the write, which
+// ends with all the file's values on the board.
+TEST_F(CliPtyTest, ASignalIgnoredAtTheStartDoesNotStopTheWrite) {
+  RegisterTable wanted;
+  for (int n = 1; n <= kRegisterCount; ++n) wanted.Set(n, 40 + n);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
+  const std::pair<int, const char*> ignored[] = {{SIGHUP, "HUP"}, {SIGINT, "INT"}};
+  std::vector<std::unique_ptr<SimulatedBoard>> boards;
+  std::vector<std::future<RunResult>> runs;
+  for (const auto& [signal, name] : ignored) {
+    boards.push_back(std::make_unique<SimulatedBoard>());
+    // As nohup does it: the signal ignored before the program is started.
+    const std::string script = std::string("trap '' ") + name + " && exec \"$0\" \"$@\"";
+    runs.push_back(std::async(std::launch::async, [&fresh = *boards.back(), this, script, signal] {
+      return RunProgram("/bin/sh", {"-c", script, VODARADED_CLI, "--port", fresh.DevicePath(), "write", (dir / "w.ivk").string()},
+                        {}, SignalAfter(fresh, 12, signal));
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(ignored[i].second);
+    RunResult run = runs[i].get();
+    EXPECT_EQ(run.status, 0) << run.signal << ": " << run.err;
+    EXPECT_EQ(Received(*boards[i]), "L" + test::WriteStream(wanted) + "L");
+    EXPECT_EQ(BoardTable(*boards[i]), wanted);
+  }
 }
 
 // A second signal ends the program, by that signal, but only once the

@@ -232,6 +232,33 @@ TEST_F(BoardFixture, ReadParsesTheAnswerLines) {
   }
 }
 
+// In an answer that is not complete a line is placed under a register only
+// while the lines name the registers of their places: once one names
+// another (a line was lost, or its number is wrong), none from there on is.
+TEST_F(BoardFixture, APartialReadPlacesNoLineAfterOneThatNamesAnotherRegister) {
+  const auto values = BoardValues();
+  const std::pair<const char*, std::function<std::string(int)>> cases[] = {
+      // Register 5's line lost: the lines after it come one place early and
+      // the last place stays empty.
+      {"a line lost", [&values](int n) { return n < 5 ? PlainLine(n, values[n]) : n < 27 ? PlainLine(n + 1, values[n + 1]) : ""; }},
+      {"a wrong number, the last line lost",
+       [&values](int n) { return n == 5 ? PlainLine(99, values[n]) : n < 27 ? PlainLine(n, values[n]) : ""; }},
+  };
+  for (const auto& [name, lineAt] : cases) {
+    SCOPED_TRACE(name);
+    std::string text = "banner\r\n" + kSecond + "\r\n";
+    for (int n = 1; n <= kRegisterCount; ++n)
+      if (const std::string line = lineAt(n); !line.empty()) text += line + "\r\n";
+    AnswerWith(text);
+    auto result = ReadConfiguration(link, registers);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(NumbersIn(result.received), Registers(1, 4));
+    for (int n = 1; n <= kRegisterCount; ++n)
+      EXPECT_EQ(result.values.Get(n), n <= 4 ? values[n] : before.receive.Get(n)) << n;
+    ExpectUnchanged();
+  }
+}
+
 // Lines left on the line from before (a late answer, boot chatter) and a
 // half line in the receiver are dropped before the command goes out, so
 // they are never taken for its answer.
@@ -285,6 +312,19 @@ Clock::TimePoint ArriveInBursts(VirtualBoard& board, const std::string& text, st
   return board.clock.Now() + delay - pause;
 }
 
+// Lines two to seven of the board's answer to "S", as the query shows them.
+std::array<std::string, 6> FirmwareLines(const VirtualBoard& on) {
+  std::array<std::string, 6> lines{};
+  auto answer = on.model.FirmwareAnswer();
+  std::size_t at = answer.find('\n') + 1;
+  for (auto& line : lines) {
+    std::size_t end = answer.find('\n', at);
+    line = answer.substr(at, end - at - 1);
+    at = end + 1;
+  }
+  return lines;
+}
+
 // An answer that is still coming when the next sequence starts, in bursts
 // whose pauses are longer than the quiet line, is waited out, whether this
 // link cut it short or another program did: the firmware query shows the
@@ -292,17 +332,6 @@ Clock::TimePoint ArriveInBursts(VirtualBoard& board, const std::string& text, st
 TEST_F(BoardFixture, AnOldAnswerStillComingIsWaitedOut) {
   constexpr auto kPause = std::chrono::milliseconds(6);
   static_assert(kPause > SerialLink::kQuietLine && kPause < SerialLink::kTalkingQuiet);
-  const auto firmware = [](VirtualBoard& on) {
-    std::array<std::string, 6> lines{};
-    auto answer = on.model.FirmwareAnswer();
-    std::size_t at = answer.find('\n') + 1;
-    for (auto& line : lines) {
-      std::size_t end = answer.find('\n', at);
-      line = answer.substr(at, end - at - 1);
-      at = end + 1;
-    }
-    return lines;
-  };
   // The board answers "L" in bursts and "S" at once; the time it got "S".
   Clock::TimePoint tailEnd{}, asked{};
   const auto answering = [&](VirtualBoard& on) {
@@ -324,7 +353,7 @@ TEST_F(BoardFixture, AnOldAnswerStillComingIsWaitedOut) {
     ASSERT_TRUE(read.cancelled);
     ASSERT_LT(board.clock.Now(), tailEnd);
     auto info = QueryFirmwareInfo(link);
-    EXPECT_EQ(info.lines, firmware(board));
+    EXPECT_EQ(info.lines, FirmwareLines(board));
     EXPECT_GE(asked - tailEnd, SerialLink::kTalkingQuiet);
   }
   {
@@ -336,7 +365,7 @@ TEST_F(BoardFixture, AnOldAnswerStillComingIsWaitedOut) {
     SerialLink otherLink(errors, other.port, other.clock);
     ASSERT_TRUE(otherLink.OpenPort("/dev/ttyVIRTUAL"));
     auto info = QueryFirmwareInfo(otherLink);
-    EXPECT_EQ(info.lines, firmware(other));
+    EXPECT_EQ(info.lines, FirmwareLines(other));
     EXPECT_GE(asked - tailEnd, SerialLink::kTalkingQuiet);
   }
   EXPECT_TRUE(errors.messages.empty());
@@ -393,6 +422,59 @@ TEST_F(BoardFixture, ABoardThatKeepsSendingRefusesEverySequence) {
         EXPECT_GE(waited, SerialLink::kMostQuietWait);
         EXPECT_LT(waited, SerialLink::kMostQuietWait + std::chrono::milliseconds(5));
       }
+      ExpectUnchanged();
+    }
+  }
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// A sequence the line refused, or one stopped while it waited for the quiet
+// line, leaves the board talking: the next one waits for the talking quiet
+// after the chatter's last byte, so none of the chatter is taken for its
+// answer.
+TEST_F(BoardFixture, AfterARefusedSequenceTheNextWaitsOutTheChatter) {
+  using Run = std::function<void(SerialLink&, RegisterSet&, std::stop_token)>;
+  const std::pair<const char*, Run> sequences[] = {
+      {"read", [](SerialLink& on, RegisterSet& set, std::stop_token stop) { ReadConfiguration(on, set, {}, stop); }},
+      {"write", [](SerialLink& on, RegisterSet& set, std::stop_token stop) { WriteConfiguration(on, set, {}, stop); }},
+      {"firmware query", [](SerialLink& on, RegisterSet&, std::stop_token stop) { QueryFirmwareInfo(on, stop); }},
+  };
+  // A line of text a byte every 4 ms, slower than the quiet line's 3 ms:
+  // past the first wait's bound, then silence, well within the second's.
+  constexpr auto kByteTime = std::chrono::milliseconds(4);
+  std::string chatter;
+  for (int i = 0; chatter.size() * kByteTime < SerialLink::kMostQuietWait + 60ms; ++i)
+    chatter += "status " + std::to_string(i) + "\r\n";
+  for (bool stopped : {false, true}) {
+    for (const auto& [name, run] : sequences) {
+      SCOPED_TRACE(std::string(name) + (stopped ? ", stopped" : ", refused"));
+      // The board is talking already when the port opens.
+      VirtualBoard chatty;
+      chatty.port.Arrive(chatter, {}, kByteTime);
+      const auto chatterEnd = chatty.clock.Now() + static_cast<long>(chatter.size()) * kByteTime;
+      chatty.clock.AdvanceTo(chatty.clock.Now() + kByteTime);
+      SerialLink chattyLink(errors, chatty.port, chatty.clock);
+      ASSERT_TRUE(chattyLink.OpenPort("/dev/ttyVIRTUAL"));
+      std::stop_source stop;
+      if (stopped) {
+        chatty.port.onRead = [&] {
+          if (chatty.clock.Elapsed() >= 200ms) stop.request_stop();
+        };
+      }
+      run(chattyLink, registers, stop.get_token());
+      ASSERT_EQ(chatty.port.Written(), "");
+      ASSERT_LT(chatty.clock.Now(), chatterEnd);
+      chatty.port.onRead = {};
+
+      Clock::TimePoint asked{};
+      chatty.port.onWrite = [&chatty, &asked, answer = chatty.port.onWrite](std::uint8_t byte) {
+        asked = chatty.clock.Now();
+        answer(byte);
+      };
+      auto info = QueryFirmwareInfo(chattyLink);
+      EXPECT_FALSE(info.refused);
+      EXPECT_EQ(info.lines, FirmwareLines(chatty));
+      EXPECT_GE(asked - chatterEnd, SerialLink::kTalkingQuiet);
       ExpectUnchanged();
     }
   }
