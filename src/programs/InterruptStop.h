@@ -11,13 +11,12 @@ namespace vodaraded {
 // While one lives, every signal that would end the program and can be
 // caught (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, ...)
 // asks the board sequence in hand to stop at its next safe point instead of
-// ending the program half way through a write. A signal that was ignored
-// when it was made (SIGHUP under nohup, SIGINT in a background job) is left
-// ignored. A second such signal ends
+// ending the program half way through a write. A second such signal ends
 // the program by that signal, once the register whose bytes are going out
-// has gone out whole (CommandInFlight). The handler only writes the signal's
-// number to a pipe, which is all a handler may safely do; a thread of its
-// own does the rest.
+// has gone out whole (CommandInFlight). A signal that was ignored when it
+// was made (SIGHUP under nohup, SIGINT in a background job) is left
+// ignored. The handler only writes the signal's number to a pipe, which is
+// all a handler may safely do; a thread of its own does the rest.
 class InterruptStop {
  public:
   // `stopped` runs on that thread after the first signal has asked the
