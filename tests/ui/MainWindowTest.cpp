@@ -96,6 +96,29 @@ TEST_F(MainWindowTest, TypingSetsTheRegisterAndTurnsRed) {
   EXPECT_EQ(CaptionText("10.0V"), "10.0V");
 }
 
+// What a box keeps of keys typed or text pasted into it, empty at first:
+// an optional leading minus and up to three digits, nothing else.
+TEST(RegisterBoxTyping, KeepsALeadingMinusAndThreeDigits) {
+  struct Case {
+    const char* typed;
+    const char* pasted;  // then inserted at the end, in one piece
+    const char* kept;
+  } cases[] = {
+      {"12a3", "", "123"},  {"1234", "", "123"}, {"-123", "", "-123"}, {"-1234", "", "-123"},
+      {"1-2", "", "12"},    {"--5", "", "-5"},   {" 7+", "", "7"},     {"-", "", "-"},
+      {"", "4x", ""},       {"", "-42", "-42"},  {"1", "-2", "1"},     {"12", "34", "12"},
+      {"", "\u0661", ""},  // an Arabic-Indic one is a digit, but not one the board's numbers use
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.typed + "\", pasted \"" + c.pasted + "\"");
+    RegisterBox box(1003, -128, 127, nullptr);
+    box.show();
+    QTest::keyClicks(&box, c.typed);
+    box.insert(QString::fromUtf8(c.pasted));
+    EXPECT_EQ(box.text(), QString::fromUtf8(c.kept));
+  }
+}
+
 TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
   ASSERT_TRUE(window.isActiveWindow());
   auto* compass = Box(1027);  // -16..16
