@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -264,6 +266,35 @@ TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
   EXPECT_EQ(doneOn, std::this_thread::get_id());
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), 2);
+}
+
+int ThreadsOfThisProcess() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                        std::filesystem::directory_iterator{}));
+}
+
+// The worker's thread starts with the first sequence, not with the window,
+// and every later sequence runs on that same one; a worker that never ran
+// one ends at once.
+TEST(SequenceWorker, StartsItsOneThreadAtTheFirstSequence) {
+  test::VirtualBoard board;
+  test::RecordingSink errors;
+  SerialLink link{errors, board.port, board.clock};
+  const int before = ThreadsOfThisProcess();
+  { SequenceWorker never(link, errors); }
+  SequenceWorker worker(link, errors);
+  EXPECT_EQ(ThreadsOfThisProcess(), before);
+  std::vector<std::thread::id> ranOn;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(worker.Start([](SerialLink&, std::stop_token, const SequenceProgress&) { return std::this_thread::get_id(); },
+                             [&](std::thread::id id) { ranOn.push_back(id); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy(); }, 5000));
+    EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
+  }
+  ASSERT_EQ(ranOn.size(), 3u);
+  EXPECT_NE(ranOn[0], std::this_thread::get_id());
+  EXPECT_EQ(ranOn[1], ranOn[0]);
+  EXPECT_EQ(ranOn[2], ranOn[0]);
 }
 
 // A failure on the worker is shown as a real box on the window's thread,
