@@ -23,7 +23,7 @@
 #include "dialogs/NeutralValuesDialog.h"
 #include "dialogs/PortChooserDialog.h"
 #include "dialogs/RadioReceiverDialog.h"
-#include "dialogs/RegisterChartDialog.h"
+#include "dialogs/ChartModule.h"
 #include "dialogs/OptionsDialog.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
@@ -568,8 +568,12 @@ void MainWindow::ShowStories(const std::vector<int>& registers) {
   }
   std::vector<StorySeries> series;
   for (std::size_t i = 0; i < registers.size(); ++i) series.push_back(StoryOf(registers[i], stories[i], messages_));
-  RegisterChartDialog dialog(std::move(series), this);
-  dialog.exec();
+  ChartOpening chart = OpenRegisterChart(std::move(series), this);
+  if (!chart.dialog) {
+    messages_.ChartNotShown(chart.problem);
+    return;
+  }
+  chart.dialog->exec();
 }
 
 void MainWindow::OfferNote(std::int64_t entry) {
