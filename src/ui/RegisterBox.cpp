@@ -47,10 +47,12 @@ RegisterBox::RegisterBox(int boxId, int low, int high, QWidget* parent)
   setValidator(new NumberValidator(this));
   setMaxLength(4);
   setFocusPolicy(Qt::StrongFocus);
+  // Green, as agreeing with what was last written: the font and the tooltip
+  // are the box's own only while it does not.
   QPalette colours = palette();
   colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, kGreen);
   setPalette(colours);
-  SetAgreesWithSent(true, 0);
   SetSpinnerWidth(spinnerWidth_);
   connect(&repeat_, &QTimer::timeout, this, [this] {
     repeat_.setInterval(kRepeatMs);
@@ -75,6 +77,11 @@ void RegisterBox::Step(int direction) {
 }
 
 void RegisterBox::SetAgreesWithSent(bool agrees, int lastWritten) {
+  // A new palette, font or tooltip each sends the box events and repaints
+  // it: only a change of the look sets them.
+  if (agrees == agrees_ && (agrees || lastWritten == lastWritten_)) return;
+  agrees_ = agrees;
+  lastWritten_ = lastWritten;
   QPalette colours = palette();
   colours.setColor(QPalette::Text, agrees ? kGreen : kRed);
   setPalette(colours);

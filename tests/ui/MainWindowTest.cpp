@@ -119,6 +119,26 @@ TEST(RegisterBoxTyping, KeepsALeadingMinusAndThreeDigits) {
   }
 }
 
+// The look follows every change of agreement and of the value last
+// written, in any order, and stays as it is when told the same again.
+TEST(RegisterBoxLook, FollowsAgreementAndTheValueLastWritten) {
+  RegisterBox box(1003, -128, 127, nullptr);
+  struct Step {
+    bool agrees;
+    int lastWritten;
+    const char* toolTip;  // empty: green, regular, no tooltip; else red and bold
+  } steps[] = {{true, 0, ""},   {false, 1, "last written: 1"}, {false, 1, "last written: 1"},
+               {false, 5, "last written: 5"}, {true, 5, ""}, {true, 9, ""}, {false, 9, "last written: 9"},
+               {false, 0, "last written: 0"}, {true, 0, ""}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.agrees ? "agrees" : "differs") + ", last written " + std::to_string(step.lastWritten));
+    box.SetAgreesWithSent(step.agrees, step.lastWritten);
+    EXPECT_EQ(box.toolTip(), QString::fromLatin1(step.toolTip));
+    EXPECT_EQ(TextColour(&box), step.agrees ? kGreen : kRed);
+    EXPECT_EQ(box.font().bold(), !step.agrees);
+  }
+}
+
 TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
   ASSERT_TRUE(window.isActiveWindow());
   auto* compass = Box(1027);  // -16..16
