@@ -174,6 +174,27 @@ TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
   EXPECT_EQ(limiter->text(), "2");
 }
 
+// What is painted at the voltage caption follows the battery box, and
+// comes back as it was with the box's value.
+TEST_F(MainWindowTest, ThePaintedVoltageFollowsTheBatteryBox) {
+  auto* panel = window.Panel();
+  auto voltage = [&] {
+    for (const auto& place : panel->Captions())
+      if (place.text.endsWith(QLatin1Char('V'))) return place;
+    ADD_FAILURE() << "no voltage caption";
+    return ParameterPanel::CaptionPlace{};
+  };
+  auto painted = [&] { return panel->grab(voltage().area).toImage(); };
+  const QString before = voltage().text;
+  const QImage first = painted();
+  Box(1028)->setText("46");
+  ASSERT_NE(voltage().text, before);
+  EXPECT_NE(painted(), first);
+  Box(1028)->setText(QString::number(registers.sent.Get(18)));
+  EXPECT_EQ(voltage().text, before);
+  EXPECT_EQ(painted(), first);
+}
+
 TEST_F(MainWindowTest, TogglesFlipTheirBitAndCaption) {
   SetWorking(16, 0x25);  // bit 5 has no toggle and must survive
   window.Panel()->RefreshPanel();
