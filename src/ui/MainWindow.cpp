@@ -174,9 +174,11 @@ MainWindow::MainWindow(MainWindowServices services)
   panel_->SetPaintedHook([this] {
     if (!options_.allowPowerOff) services_.idle.ResetIdleTimer();
     if (std::exchange(painted_, true)) return;
-    // The icon's picture is decoded once the window is on screen.
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
     emit FirstFrame();
+    // The icon's picture is decoded once the first frame is out: after this
+    // paint, from the event loop, behind what FirstFrame queued there.
+    QMetaObject::invokeMethod(this, [this] { setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png"))); },
+                              Qt::QueuedConnection);
   });
 
   portLabel_ = new QLabel(this);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <optional>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -430,12 +431,18 @@ TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
 
 // The program lists the ports and opens one only once the window has
 // painted: it says so once, and only after its first paint.
-TEST(FirstFrame, IsToldOnceAfterThePanelHasPainted) {
+// The window icon's picture is decoded once the first frame is out, from
+// the event loop, and not in the paint that makes the frame.
+TEST(FirstFrame, IsToldOnceAfterThePanelHasPaintedAndTheIconComesAfter) {
   test::WindowOnVirtualBoard fresh;
   QSignalSpy firstFrame(&fresh.window, &MainWindow::FirstFrame);
+  std::optional<bool> iconAtFirstFrame;
+  QObject::connect(&fresh.window, &MainWindow::FirstFrame, [&] { iconAtFirstFrame = fresh.window.windowIcon().isNull(); });
   EXPECT_TRUE(firstFrame.isEmpty());
   fresh.window.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !firstFrame.isEmpty(); }, 5000));
+  EXPECT_EQ(iconAtFirstFrame, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.window.windowIcon().isNull(); }, 5000));
   fresh.window.Panel()->repaint();
   QTest::qWait(10);
   EXPECT_EQ(firstFrame.size(), 1);
