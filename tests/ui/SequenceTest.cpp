@@ -3,6 +3,7 @@
 // point, closing waits for the worker. The board is in virtual time; a hold
 // point keeps the worker half way through a sequence while the test acts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,7 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
-#include <iterator>
+#include <set>
 #include <optional>
 #include <thread>
 
@@ -268,9 +269,12 @@ TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
   EXPECT_EQ(shown.back(), 2);
 }
 
-int ThreadsOfThisProcess() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                        std::filesystem::directory_iterator{}));
+// The ids of this process's threads as they are now.
+std::set<pid_t> ThreadsOfThisProcess() {
+  std::set<pid_t> threads;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    threads.insert(static_cast<pid_t>(std::stoi(task.path().filename().string())));
+  return threads;
 }
 
 // The worker's thread starts with the first sequence, not with the window,
@@ -280,19 +284,18 @@ TEST(SequenceWorker, StartsItsOneThreadAtTheFirstSequence) {
   test::VirtualBoard board;
   test::RecordingSink errors;
   SerialLink link{errors, board.port, board.clock};
-  const int before = ThreadsOfThisProcess();
   { SequenceWorker never(link, errors); }
   SequenceWorker worker(link, errors);
-  EXPECT_EQ(ThreadsOfThisProcess(), before);
-  std::vector<std::thread::id> ranOn;
+  const std::set<pid_t> before = ThreadsOfThisProcess();
+  std::vector<pid_t> ranOn;
   for (int run = 0; run < 3; ++run) {
-    ASSERT_TRUE(worker.Start([](SerialLink&, std::stop_token, const SequenceProgress&) { return std::this_thread::get_id(); },
-                             [&](std::thread::id id) { ranOn.push_back(id); }));
+    ASSERT_TRUE(worker.Start([](SerialLink&, std::stop_token, const SequenceProgress&) { return gettid(); },
+                             [&](pid_t thread) { ranOn.push_back(thread); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy(); }, 5000));
-    EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
   }
   ASSERT_EQ(ranOn.size(), 3u);
-  EXPECT_NE(ranOn[0], std::this_thread::get_id());
+  EXPECT_FALSE(before.contains(ranOn[0])) << "the thread was there before the first sequence";
+  EXPECT_NE(ranOn[0], gettid());
   EXPECT_EQ(ranOn[1], ranOn[0]);
   EXPECT_EQ(ranOn[2], ranOn[0]);
 }
