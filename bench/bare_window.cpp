@@ -1,7 +1,9 @@
 // A bare Qt Widgets window with what the main window holds (26 boxes with
 // spinners, 5 check boxes, 2 buttons, a menu bar), and nothing else: the
 // start-up benchmark's yardstick. Like vodaraded --exit-at-first-frame it
-// says "first frame" on stdout once it has painted, and ends.
+// says "first frame" on stdout once it has painted, and ends: from the event
+// loop, once the paint has returned, as the window says it, so that both are
+// timed to the same moment.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -23,9 +24,11 @@ class Panel final : public QWidget {
     QWidget::paintEvent(event);
     if (reported_) return;
     reported_ = true;
-    std::fputs("first frame\n", stdout);
-    std::fflush(stdout);
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QMetaObject::invokeMethod(qApp, [] {
+      std::fputs("first frame\n", stdout);
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    }, Qt::QueuedConnection);
   }
 
  private:

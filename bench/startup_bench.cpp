@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 struct Start {
   double seconds = -1;  // to the first frame; negative when it never came
   long peakKiB = 0;
+  double cpuSeconds = 0;  // user and system, to the end
 };
 
 Start Measure(const std::vector<std::string>& command) {
@@ -59,6 +60,8 @@ Start Measure(const std::vector<std::string>& command) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   start.peakKiB = usage.ru_maxrss;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  start.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return start;
 }
 
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   constexpr int kRuns = 15;
-  std::vector<double> windowTimes, bareTimes, windowKiB, bareKiB;
+  std::vector<double> windowTimes, bareTimes, windowKiB, bareKiB, windowCpu, bareCpu;
   // One of each first, so that both find the libraries in the page cache.
   Measure({program, "--exit-at-first-frame"});
   Measure({bare});
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
     bareTimes.push_back(plain.seconds);
     windowKiB.push_back(static_cast<double>(window.peakKiB));
     bareKiB.push_back(static_cast<double>(plain.peakKiB));
+    windowCpu.push_back(window.cpuSeconds);
+    bareCpu.push_back(plain.cpuSeconds);
   }
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
@@ -113,5 +118,10 @@ int main(int argc, char** argv) {
               windowBest * 1e3, plainBest * 1e3, windowBest / plainBest, window * 1e3, plain * 1e3, window / plain);
   std::printf("start-up    peak memory %.0f KiB, the bare window %.0f KiB: ratio %.3f (target <= 1.05)\n", windowMemory,
               plainMemory, windowMemory / plainMemory);
+  // The processor time of a whole run, start to end, varies less than the
+  // time to the first frame where others share the machine.
+  const double windowCpuMedian = Median(windowCpu), plainCpuMedian = Median(bareCpu);
+  std::printf("start-up    processor time of a run %.1f ms, the bare window %.1f ms: ratio %.3f (medians)\n",
+              windowCpuMedian * 1e3, plainCpuMedian * 1e3, windowCpuMedian / plainCpuMedian);
   return 0;
 }

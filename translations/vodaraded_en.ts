@@ -561,6 +561,10 @@
         <source>Note kept in the history</source>
         <translation>Note kept in the history</translation>
     </message>
+    <message>
+        <source>The chart could not be shown</source>
+        <translation>The chart could not be shown</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

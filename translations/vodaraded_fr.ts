@@ -561,6 +561,10 @@
         <source>Note kept in the history</source>
         <translation>Note gardée dans l&apos;historique</translation>
     </message>
+    <message>
+        <source>The chart could not be shown</source>
+        <translation>Le graphique n&apos;a pas pu être affiché</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dialogs/ChartModule.h"
 #include "dialogs/Controls.h"
 #include "dialogs/DialogIds.h"
 
@@ -423,3 +424,10 @@ QString RegisterChartDialog::ToolTipAt(QPoint position) const {
 }
 
 }  // namespace vodaraded
+
+// The module's one entry, found by name when the window loads it.
+extern "C" Q_DECL_EXPORT QDialog* vodaraded_register_chart(std::vector<vodaraded::StorySeries>* series,
+                                                           QWidget* owner) {
+  return new vodaraded::RegisterChartDialog(std::move(*series), owner);
+}
+static_assert(std::is_same_v<decltype(&vodaraded_register_chart), vodaraded::ChartEntry>);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
-#include <QStringList>
 #include <array>
-#include <cstdint>
-#include <optional>
 #include <vector>
+
+#include "dialogs/StorySeries.h"
 
 class QChart;
 class QChartView;
@@ -20,33 +18,13 @@ namespace vodaraded {
 
 class StoryTableModel;
 
-// One entry's value of a register, as the chart shows it.
-struct StoryPoint {
-  enum class Mark { kRead, kWrite, kNotTaken };
-  std::int64_t time = 0;  // milliseconds since the epoch
-  QString shownTime;      // as the window shows times
-  int kind = 0;           // in the series' kinds
-  Mark mark = Mark::kRead;
-  int value = 0;
-  std::optional<int> boardHeld;  // kNotTaken: what the board held instead
-  QString note;
-};
-
-// One register's value across the history, oldest entry first.
-struct StorySeries {
-  QString name;  // the register's label
-  std::vector<StoryPoint> points;
-  // The kinds of entry, in the window's words ("read", "write, verified");
-  // a few serve every point.
-  QStringList kinds;
-  const QString& KindOf(const StoryPoint& point) const;
-};
-
 // How the chosen registers' values went: one line per register with a
 // point per entry against time, reads as circles, writes as squares, and a
 // cross at what the board held where a write did not take. The pointer
 // resting on a point shows that entry's note. Beneath, each series as a
-// table (time, kind, value, note), for reading it without the chart.
+// table (time, kind, value, note), for reading it without the chart. It is
+// built into the chart module, which the window opens through
+// OpenRegisterChart (ChartModule.h).
 class RegisterChartDialog : public QDialog {
   Q_OBJECT
  public:

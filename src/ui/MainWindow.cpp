@@ -23,7 +23,7 @@
 #include "dialogs/NeutralValuesDialog.h"
 #include "dialogs/PortChooserDialog.h"
 #include "dialogs/RadioReceiverDialog.h"
-#include "dialogs/RegisterChartDialog.h"
+#include "dialogs/ChartModule.h"
 #include "dialogs/OptionsDialog.h"
 #include "link/PortListing.h"
 #include "simulator/SimulatedBoard.h"
@@ -73,9 +73,11 @@ MainWindow::MainWindow(MainWindowServices services)
   panel_->SetPaintedHook([this] {
     if (!options_.allowPowerOff) services_.idle.ResetIdleTimer();
     if (std::exchange(painted_, true)) return;
-    // The icon's picture is decoded once the window is on screen.
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png")));
     emit FirstFrame();
+    // The icon's picture is decoded once the first frame is out: after this
+    // paint, from the event loop, behind what FirstFrame queued there.
+    QMetaObject::invokeMethod(this, [this] { setWindowIcon(QIcon(QStringLiteral(":/pictures/101.png"))); },
+                              Qt::QueuedConnection);
   });
 
   portLabel_ = new QLabel(this);
@@ -480,8 +482,12 @@ void MainWindow::ShowStories(const std::vector<int>& registers) {
   }
   std::vector<StorySeries> series;
   for (std::size_t i = 0; i < registers.size(); ++i) series.push_back(StoryOf(registers[i], stories[i], messages_));
-  RegisterChartDialog dialog(std::move(series), this);
-  dialog.exec();
+  ChartOpening chart = OpenRegisterChart(std::move(series), this);
+  if (!chart.dialog) {
+    messages_.ChartNotShown(chart.problem);
+    return;
+  }
+  chart.dialog->exec();
 }
 
 void MainWindow::OfferNote(std::int64_t entry) {

@@ -349,6 +349,10 @@ void Messages::Unplugged(const std::string& device) {
            .arg(Name(device)));
 }
 
+void Messages::ChartNotShown(const QString& problem) {
+  Show(tr("Error"), tr("The chart could not be shown"), problem);
+}
+
 void Messages::SimulatedBoardFailed(std::error_code error) {
   Show(tr("Erreur"), tr("incapable d'ouvrir le port serie Com1"), tr("simulated board: %1").arg(Reason(error)));
 }

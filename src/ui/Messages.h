@@ -58,6 +58,8 @@ class Messages final : public LinkSink {
   // A note the history did not keep, in a box; one it kept, for the status line.
   void NoteNotKept(const HistoryTrouble& trouble);
   QString NoteKept() const;
+  // The chart's module could not be loaded; `problem` says why.
+  void ChartNotShown(const QString& problem);
   // Where notes that need no box go; the window sets it.
   void SetStatusLine(std::function<void(const QString&)> show) { statusLine_ = std::move(show); }
   void FileNotLoaded(const FileOutcome& file);

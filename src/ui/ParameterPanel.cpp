@@ -151,8 +151,12 @@ void ParameterPanel::Layout() {
   auto need = [&needs](const geometry::Rect& place, double pixels) {
     if (!EndsItsRow(place)) needs.push_back({place.x, place.width, pixels});
   };
+  widest_.clear();
+  shown_.clear();
   for (const auto& caption : geometry::Captions()) {
-    need(caption.Place(), metrics.horizontalAdvance(WidestText(caption)) + gap);
+    const QString widest = WidestText(caption);
+    widest_.push_back({widest, metrics.horizontalAdvance(widest)});
+    need(caption.Place(), widest_.back().width + gap);
     // A letter's width after the thing before it, too.
     if (auto edge = EdgeBefore(caption.Place())) needs.push_back({*edge, caption.x - *edge, gap});
   }
@@ -204,15 +208,23 @@ void ParameterPanel::changeEvent(QEvent* event) {
 
 std::vector<ParameterPanel::CaptionPlace> ParameterPanel::Captions() const {
   QFontMetrics metrics(font());
+  const auto captions = geometry::Captions();
+  shown_.resize(captions.size());
   std::vector<CaptionPlace> places;
-  for (const auto& caption : geometry::Captions()) {
-    QString text = CaptionText(caption, registers_);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const auto& caption = captions[i];
+    Shown& shown = shown_[i];
+    if (QString text = CaptionText(caption, registers_); text != shown.measured.text) {
+      const int textWidth = text == widest_[i].text ? widest_[i].width : metrics.horizontalAdvance(text);
+      shown.layout.setText(text);
+      shown.layout.setTextFormat(Qt::PlainText);
+      shown.measured = {std::move(text), textWidth};
+    }
     int width = Width(caption.x, caption.room);
     // The last on its row takes the room its widest text needs.
-    if (EndsItsRow(caption.Place()))
-      width = std::max(width, metrics.horizontalAdvance(WidestText(caption)) + metrics.averageCharWidth());
-    places.push_back({text, QRect(Left(caption.x), Top(caption.y), width, metrics.height()),
-                      metrics.horizontalAdvance(text)});
+    if (EndsItsRow(caption.Place())) width = std::max(width, widest_[i].width + metrics.averageCharWidth());
+    places.push_back({shown.measured.text, QRect(Left(caption.x), Top(caption.y), width, metrics.height()),
+                      shown.measured.width});
   }
   return places;
 }
@@ -222,10 +234,11 @@ void ParameterPanel::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
     painter.setPen(Qt::black);
-    for (const auto& place : Captions()) {
+    const auto places = Captions();
+    for (std::size_t i = 0; i < places.size(); ++i) {
       // Clearing the whole cell first leaves no trace of a longer old text.
-      painter.fillRect(place.area, Qt::white);
-      painter.drawText(place.area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, place.text);
+      painter.fillRect(places[i].area, Qt::white);
+      painter.drawStaticText(places[i].area.topLeft(), shown_[i].layout);
     }
   }
   AnnounceCaptionChanges(*this);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -90,6 +91,19 @@ class ParameterPanel : public QWidget {
   int Left(int x) const;
   int Width(int x, int width) const;
   int Top(int y) const;
+
+  // Each caption's text laid out once for the screen, and measured once:
+  // its widest text at every layout, the text it shows when that changes.
+  struct Measured {
+    QString text;
+    int width = 0;
+  };
+  struct Shown {
+    Measured measured;
+    QStaticText layout;
+  };
+  std::vector<Measured> widest_;    // by caption, in this font
+  mutable std::vector<Shown> shown_;  // by caption, as last asked for
 
   const RegisterSet& registers_;
   std::map<int, RegisterBox*> boxes_;

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QStyleOption>
 #include <QWheelEvent>
 #include <algorithm>
@@ -23,19 +23,36 @@ bool IsRedo(const QKeyEvent* key) {
 const QColor kRed(255, 0, 0);
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 80;
+
+// A leading minus and up to three digits, else refused: typing on never
+// mends a text that is not one, so no text is half good. Checked by hand
+// rather than by a regular expression, which every box would compile.
+class NumberValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    const qsizetype sign = input.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (input.size() - sign > 3) return Invalid;
+    const bool digits = std::all_of(input.cbegin() + sign, input.cend(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return digits ? Acceptable : Invalid;
+  }
+};
 }  // namespace
 
 RegisterBox::RegisterBox(int boxId, int low, int high, QWidget* parent)
     : QLineEdit(parent), boxId_(boxId), low_(low), high_(high) {
   setObjectName(ControlName(boxId));
   setFrame(false);  // a one-pixel sunken edge is drawn instead, so the text fits the row
-  setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,3}")), this));
+  setValidator(new NumberValidator(this));
   setMaxLength(4);
   setFocusPolicy(Qt::StrongFocus);
+  // Green, as agreeing with what was last written: the font and the tooltip
+  // are the box's own only while it does not.
   QPalette colours = palette();
   colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, kGreen);
   setPalette(colours);
-  SetAgreesWithSent(true, 0);
   SetSpinnerWidth(spinnerWidth_);
   connect(&repeat_, &QTimer::timeout, this, [this] {
     repeat_.setInterval(kRepeatMs);
@@ -60,6 +77,11 @@ void RegisterBox::Step(int direction) {
 }
 
 void RegisterBox::SetAgreesWithSent(bool agrees, int lastWritten) {
+  // A new palette, font or tooltip each sends the box events and repaints
+  // it: only a change of the look sets them.
+  if (agrees == agrees_ && (agrees || lastWritten == lastWritten_)) return;
+  agrees_ = agrees;
+  lastWritten_ = lastWritten;
   QPalette colours = palette();
   colours.setColor(QPalette::Text, agrees ? kGreen : kRed);
   setPalette(colours);

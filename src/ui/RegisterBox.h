@@ -51,6 +51,8 @@ class RegisterBox : public QLineEdit {
   int low_, high_;
   int spinnerWidth_ = 20;
   int held_ = 0;  // +1 or -1 while a spinner button is held down
+  bool agrees_ = true;  // as the box looks now
+  int lastWritten_ = 0;  // in the tooltip while it does not agree
   QTimer repeat_;
 };
 

@@ -16,19 +16,20 @@ SequenceWorker::SequenceWorker(SerialLink& link, LinkSink& errors, QObject* pare
   connect(this, &SequenceWorker::FailureReported, this, &SequenceWorker::ShowFailures, Qt::QueuedConnection);
   link_.SetLineCompleted([this] { emit LineCompleted(QPrivateSignal{}); });
   link_.SetErrorSink(*this);
-  thread_ = std::jthread([this](std::stop_token quit) { Serve(std::move(quit)); });
 }
 
 SequenceWorker::~SequenceWorker() {
   StopAndWait();
-  {
-    // Under the lock, so the thread cannot miss it between its check and
-    // its wait.
-    std::lock_guard lock(mutex_);
-    thread_.request_stop();
+  if (thread_.joinable()) {
+    {
+      // Under the lock, so the thread cannot miss it between its check and
+      // its wait.
+      std::lock_guard lock(mutex_);
+      thread_.request_stop();
+    }
+    changed_.notify_all();
+    thread_.join();
   }
-  changed_.notify_all();
-  thread_.join();
   link_.SetLineCompleted({});
   link_.SetErrorSink(errors_);
 }
@@ -44,6 +45,10 @@ bool SequenceWorker::StartJob(Job job) {
     abandoned_ = false;
     progress_ = 0;
     total_ = 0;
+    // The thread starts with the first sequence, so a window that never
+    // runs one never has it. Under the lock, so thread_ is set before the
+    // thread takes its first job and reads it.
+    if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token quit) { Serve(std::move(quit)); });
   }
   changed_.notify_all();
   return true;

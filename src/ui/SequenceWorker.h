@@ -23,7 +23,8 @@ namespace vodaraded {
 //   Result (SerialLink&, std::stop_token, const SequenceProgress&)
 // and its result comes back to the thread that made the worker, by a queued
 // signal, where `done` gets it. While a sequence runs the link is the
-// worker's: nothing else may touch it until `done` has been called.
+// worker's: nothing else may touch it until `done` has been called. The
+// thread starts with the first sequence.
 //
 // While the worker lives, the link reports through it: a completed line
 // becomes LineArrived(), and a failure reported on the worker thread reaches
@@ -96,7 +97,7 @@ class SequenceWorker final : public QObject, public LinkSink {
   std::deque<std::shared_ptr<Failure>> failures_;
   std::atomic<int> progress_{0}, total_{0};
 
-  std::jthread thread_;  // last: it starts once everything else is there
+  std::jthread thread_;  // from the first sequence on; last, so it ends first
 };
 
 template <typename Sequence, typename Done>

@@ -1,13 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "TestSupport.h"
 
 namespace vodaraded {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Contains;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // The real program where there is no display: no DISPLAY, WAYLAND_DISPLAY or
@@ -52,6 +59,36 @@ TEST(CommandLine, WithoutADisplay) {
       EXPECT_THAT(err, HasSubstr("vodaraded-cli --simulate"));
     }
   }
+}
+
+// Qt Charts and the OpenGL libraries it brings are the chart's alone: the
+// window gets to its first frame without them.
+TEST(StartUp, LoadsNoChartLibraryBeforeTheFirstChart) {
+  test::TempDir dir;
+  const std::filesystem::path runtime = dir / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((dir / "config").string()));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((dir / "data").string()));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The dynamic loader names every library it loads on standard error.
+  environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(VODARADED_GUI), {QStringLiteral("--exit-at-first-frame")});
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.readAllStandardOutput().toStdString(), "first frame\n");
+  // "file=/lib/x86_64-linux-gnu/libQt6Gui.so.6 [0]; ...": the libraries' names.
+  std::set<std::string> loaded;
+  for (const QByteArray& line : program.readAllStandardError().split('\n')) {
+    const qsizetype name = line.indexOf("file="), end = line.indexOf(" [");
+    if (name >= 0 && end > name + 5) loaded.insert(QFileInfo(QString::fromLocal8Bit(line.mid(name + 5, end - name - 5))).fileName().toStdString());
+  }
+  ASSERT_THAT(loaded, Contains(StartsWith("libQt6Widgets")));  // the loader did say what it loaded
+  EXPECT_THAT(loaded, Not(Contains(StartsWith("libQt6Charts"))));
+  EXPECT_THAT(loaded, Not(Contains(StartsWith("libQt6OpenGL"))));
 }
 
 }  // namespace

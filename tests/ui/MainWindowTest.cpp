@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <optional>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -96,6 +97,49 @@ TEST_F(MainWindowTest, TypingSetsTheRegisterAndTurnsRed) {
   EXPECT_EQ(CaptionText("10.0V"), "10.0V");
 }
 
+// What a box keeps of keys typed or text pasted into it, empty at first:
+// an optional leading minus and up to three digits, nothing else.
+TEST(RegisterBoxTyping, KeepsALeadingMinusAndThreeDigits) {
+  struct Case {
+    const char* typed;
+    const char* pasted;  // then inserted at the end, in one piece
+    const char* kept;
+  } cases[] = {
+      {"12a3", "", "123"},  {"1234", "", "123"}, {"-123", "", "-123"}, {"-1234", "", "-123"},
+      {"1-2", "", "12"},    {"--5", "", "-5"},   {" 7+", "", "7"},     {"-", "", "-"},
+      {"", "4x", ""},       {"", "-42", "-42"},  {"1", "-2", "1"},     {"12", "34", "12"},
+      {"", "\u0661", ""},  // an Arabic-Indic one is a digit, but not one the board's numbers use
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.typed + "\", pasted \"" + c.pasted + "\"");
+    RegisterBox box(1003, -128, 127, nullptr);
+    box.show();
+    QTest::keyClicks(&box, c.typed);
+    box.insert(QString::fromUtf8(c.pasted));
+    EXPECT_EQ(box.text(), QString::fromUtf8(c.kept));
+  }
+}
+
+// The look follows every change of agreement and of the value last
+// written, in any order, and stays as it is when told the same again.
+TEST(RegisterBoxLook, FollowsAgreementAndTheValueLastWritten) {
+  RegisterBox box(1003, -128, 127, nullptr);
+  struct Step {
+    bool agrees;
+    int lastWritten;
+    const char* toolTip;  // empty: green, regular, no tooltip; else red and bold
+  } steps[] = {{true, 0, ""},   {false, 1, "last written: 1"}, {false, 1, "last written: 1"},
+               {false, 5, "last written: 5"}, {true, 5, ""}, {true, 9, ""}, {false, 9, "last written: 9"},
+               {false, 0, "last written: 0"}, {true, 0, ""}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.agrees ? "agrees" : "differs") + ", last written " + std::to_string(step.lastWritten));
+    box.SetAgreesWithSent(step.agrees, step.lastWritten);
+    EXPECT_EQ(box.toolTip(), QString::fromLatin1(step.toolTip));
+    EXPECT_EQ(TextColour(&box), step.agrees ? kGreen : kRed);
+    EXPECT_EQ(box.font().bold(), !step.agrees);
+  }
+}
+
 TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
   ASSERT_TRUE(window.isActiveWindow());
   auto* compass = Box(1027);  // -16..16
@@ -129,6 +173,27 @@ TEST_F(MainWindowTest, SpinnerStepsWithinItsRangeAndStops) {
   limiter->setFocus();
   wheel(limiter);
   EXPECT_EQ(limiter->text(), "2");
+}
+
+// What is painted at the voltage caption follows the battery box, and
+// comes back as it was with the box's value.
+TEST_F(MainWindowTest, ThePaintedVoltageFollowsTheBatteryBox) {
+  auto* panel = window.Panel();
+  auto voltage = [&] {
+    for (const auto& place : panel->Captions())
+      if (place.text.endsWith(QLatin1Char('V'))) return place;
+    ADD_FAILURE() << "no voltage caption";
+    return ParameterPanel::CaptionPlace{};
+  };
+  auto painted = [&] { return panel->grab(voltage().area).toImage(); };
+  const QString before = voltage().text;
+  const QImage first = painted();
+  Box(1028)->setText("46");
+  ASSERT_NE(voltage().text, before);
+  EXPECT_NE(painted(), first);
+  Box(1028)->setText(QString::number(registers.sent.Get(18)));
+  EXPECT_EQ(voltage().text, before);
+  EXPECT_EQ(painted(), first);
 }
 
 TEST_F(MainWindowTest, TogglesFlipTheirBitAndCaption) {
@@ -375,12 +440,18 @@ TEST_F(MainWindowTest, ShortcutsWorkWithTheFocusInABox) {
 
 // The program lists the ports and opens one only once the window has
 // painted: it says so once, and only after its first paint.
-TEST(FirstFrame, IsToldOnceAfterThePanelHasPainted) {
+// The window icon's picture is decoded once the first frame is out, from
+// the event loop, and not in the paint that makes the frame.
+TEST(FirstFrame, IsToldOnceAfterThePanelHasPaintedAndTheIconComesAfter) {
   test::WindowOnVirtualBoard fresh;
   QSignalSpy firstFrame(&fresh.window, &MainWindow::FirstFrame);
+  std::optional<bool> iconAtFirstFrame;
+  QObject::connect(&fresh.window, &MainWindow::FirstFrame, [&] { iconAtFirstFrame = fresh.window.windowIcon().isNull(); });
   EXPECT_TRUE(firstFrame.isEmpty());
   fresh.window.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !firstFrame.isEmpty(); }, 5000));
+  EXPECT_EQ(iconAtFirstFrame, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.window.windowIcon().isNull(); }, 5000));
   fresh.window.Panel()->repaint();
   QTest::qWait(10);
   EXPECT_EQ(firstFrame.size(), 1);

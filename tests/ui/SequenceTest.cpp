@@ -3,6 +3,7 @@
 // point, closing waits for the worker. The board is in virtual time; a hold
 // point keeps the worker half way through a sequence while the test acts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <filesystem>
+#include <set>
 #include <optional>
 #include <thread>
 
@@ -264,6 +267,37 @@ TEST(SequenceWorker, RunsAnyCallableAndHandsItsResultBack) {
   EXPECT_EQ(doneOn, std::this_thread::get_id());
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), 2);
+}
+
+// The ids of this process's threads as they are now.
+std::set<pid_t> ThreadsOfThisProcess() {
+  std::set<pid_t> threads;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    threads.insert(static_cast<pid_t>(std::stoi(task.path().filename().string())));
+  return threads;
+}
+
+// The worker's thread starts with the first sequence, not with the window,
+// and every later sequence runs on that same one; a worker that never ran
+// one ends at once.
+TEST(SequenceWorker, StartsItsOneThreadAtTheFirstSequence) {
+  test::VirtualBoard board;
+  test::RecordingSink errors;
+  SerialLink link{errors, board.port, board.clock};
+  { SequenceWorker never(link, errors); }
+  SequenceWorker worker(link, errors);
+  const std::set<pid_t> before = ThreadsOfThisProcess();
+  std::vector<pid_t> ranOn;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(worker.Start([](SerialLink&, std::stop_token, const SequenceProgress&) { return gettid(); },
+                             [&](pid_t thread) { ranOn.push_back(thread); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy(); }, 5000));
+  }
+  ASSERT_EQ(ranOn.size(), 3u);
+  EXPECT_FALSE(before.contains(ranOn[0])) << "the thread was there before the first sequence";
+  EXPECT_NE(ranOn[0], gettid());
+  EXPECT_EQ(ranOn[1], ranOn[0]);
+  EXPECT_EQ(ranOn[2], ranOn[0]);
 }
 
 // A failure on the worker is shown as a real box on the window's thread,
