@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogs/HistoryDialog.h"
-#include "dialogs/RegisterChartDialog.h"
+#include "dialogs/StorySeries.h"
 #include "session/BoardSession.h"
 #include "ui/Messages.h"
 
