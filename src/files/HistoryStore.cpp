@@ -224,10 +224,24 @@ std::string LikePattern(const std::string& text) {
 
 // The filter's condition, with its text as ?1, its kind as ?2 and the
 // newest id as ?5.
+// Parameters 1..5 are the text, the kind, the limit, the offset and the
+// last id; the kinds a text names follow.
+constexpr std::size_t kFirstTextKind = 6;
+
 std::string Where(const HistoryFilter& filter) {
   std::string where = " WHERE id <= ?5";
-  if (!filter.text.empty())
-    where += " AND (note LIKE ?1 ESCAPE '\\' OR kind LIKE ?1 ESCAPE '\\' OR port LIKE ?1 ESCAPE '\\')";
+  if (!filter.text.empty()) {
+    where += " AND (note LIKE ?1 ESCAPE '\\' OR port LIKE ?1 ESCAPE '\\'";
+    if (!filter.textKinds) {
+      where += " OR kind LIKE ?1 ESCAPE '\\'";
+    } else if (!filter.textKinds->empty()) {
+      where += " OR kind IN (";
+      for (std::size_t i = 0; i < filter.textKinds->size(); ++i)
+        where += (i ? ", ?" : "?") + std::to_string(kFirstTextKind + i);
+      where += ")";
+    }
+    where += ")";
+  }
   if (filter.kind) where += " AND kind = ?2";
   return where;
 }
@@ -236,6 +250,9 @@ void BindFilter(sqlite::Statement& statement, const HistoryFilter& filter) {
   if (!filter.text.empty()) statement.Bind(1, LikePattern(filter.text));
   if (filter.kind) statement.Bind(2, std::string_view(HistoryKindName(*filter.kind)));
   statement.Bind(5, filter.upTo);
+  if (!filter.text.empty() && filter.textKinds)
+    for (std::size_t i = 0; i < filter.textKinds->size(); ++i)
+      statement.Bind(static_cast<int>(kFirstTextKind + i), std::string_view(HistoryKindName((*filter.textKinds)[i])));
 }
 
 // A count as SQL takes it: one larger than it holds is as good as endless

@@ -62,6 +62,9 @@ struct HistoryFilter {
   // Only entries with ids up to this one: a list read a page at a time then
   // stays as it began, whatever is recorded meanwhile.
   std::int64_t upTo = INT64_MAX;
+  // The kinds whose names, in the words a face shows them, hold `text`:
+  // given, they match in place of the kind's stored name.
+  std::optional<std::vector<HistoryKind>> textKinds;
 };
 
 struct HistoryList : HistoryResult {

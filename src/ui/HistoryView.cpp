@@ -51,6 +51,8 @@ bool SessionHistory::SetNote(std::int64_t entry, const QString& note) {
 HistoryFilter SessionHistory::Filter(const HistoryQuery& query) const {
   HistoryFilter filter;
   filter.text = Utf8(query.text);
+  // The kinds match in the words the list shows them in, not as stored.
+  filter.textKinds = messages_.KindsNamedWith(query.text);
   switch (query.kind) {
     case HistoryQuery::Kind::kAll: break;
     case HistoryQuery::Kind::kRead: filter.kind = HistoryKind::kRead; break;

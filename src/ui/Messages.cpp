@@ -297,6 +297,13 @@ QString Messages::HistoryKind(const HistoryRecord& entry) const {
   return parts.join(QStringLiteral(", "));
 }
 
+std::vector<HistoryKind> Messages::KindsNamedWith(const QString& text) const {
+  std::vector<vodaraded::HistoryKind> kinds;
+  for (auto kind : {HistoryKind::kRead, HistoryKind::kBeforeWrite, HistoryKind::kWrite})
+    if (KindWord(kind).contains(text, Qt::CaseInsensitive)) kinds.push_back(kind);
+  return kinds;
+}
+
 QString Messages::EntryName(const HistoryRecord& entry) const {
   return tr("%1, %2").arg(HistoryTime(entry), KindWord(entry.kind));
 }

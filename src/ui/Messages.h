@@ -50,6 +50,8 @@ class Messages final : public LinkSink {
   QString HistoryTime(const HistoryRecord& entry) const { return HistoryTime(entry.time); }
   QString HistoryTime(const std::string& time) const;
   QString HistoryKind(const HistoryRecord& entry) const;
+  // The kinds whose words, as the list shows them, hold `text` (any case).
+  std::vector<vodaraded::HistoryKind> KindsNamedWith(const QString& text) const;
   // An entry as a column of the compare dialog: "2024-05-01 14:03:07, write".
   QString EntryName(const HistoryRecord& entry) const;
   // A point of a register's story: "read", "write, verified", "write, not

@@ -83,7 +83,7 @@ std::string Query(const fs::path& database, const std::string& sql) {
 
 HistoryFilter Filter(std::string text, std::optional<HistoryKind> kind = std::nullopt, std::size_t limit = SIZE_MAX,
                      std::size_t offset = 0, std::int64_t upTo = INT64_MAX) {
-  return {std::move(text), kind, limit, offset, upTo};
+  return {std::move(text), kind, limit, offset, upTo, std::nullopt};
 }
 
 class HistoryStoreTest : public ::testing::Test {

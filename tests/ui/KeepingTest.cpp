@@ -35,6 +35,7 @@
 #include "files/ChannelSetFile.h"
 #include "files/HistoryStore.h"
 #include "ui/CommandIds.h"
+#include "ui/WindowLanguage.h"
 
 namespace vodaraded {
 namespace {
@@ -660,6 +661,30 @@ TEST_F(KeepingTest, NotesAreEditedInTheListAndTheListFilters) {
       QTest::keyClicks(filter, c.text);
       EXPECT_EQ(hours(), c.hours) << c.text << " " << c.kind;
       EXPECT_EQ(FindControl<QPushButton>(dialog, ids::kHistoryCompare)->isEnabled(), !c.hours.empty()) << c.text;
+    }
+    test::Click(dialog, ids::kCancel);
+  });
+}
+
+// In French the list's filter finds a kind by the word the list shows it
+// in, not by the name the history keeps it under.
+TEST_F(KeepingTest, TheFilterFindsAKindInTheWordsTheListShows) {
+  std::vector<HistoryRecord> kept(3);
+  const HistoryKind kinds[] = {HistoryKind::kRead, HistoryKind::kBeforeWrite, HistoryKind::kWrite};
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    kept[i].time = "2024-05-01T1" + std::to_string(i) + ":00:00.000+02:00";
+    kept[i].kind = kinds[i];
+  }
+  ASSERT_TRUE(history.RecordAll(kept));
+  WindowLanguage french;
+  french.Use(QLocale(QStringLiteral("fr_FR")));
+  test::WithDialog(window, ids::kHistory, [&](QDialog* dialog) {
+    auto* filter = FindControl<QLineEdit>(dialog, ids::kHistoryFilter);
+    const std::pair<const char*, int> cases[] = {{"\u00c9CRITURE", 2}, {"avant", 1}, {"lecture", 1}, {"write", 0}};
+    for (const auto& [text, rows] : cases) {
+      filter->clear();
+      QTest::keyClicks(filter, QString::fromUtf8(text));
+      EXPECT_EQ(Listed(dialog)->model()->rowCount(), rows) << text;
     }
     test::Click(dialog, ids::kCancel);
   });
