@@ -262,7 +262,7 @@ CliCommandLine::CliCommandLine()
   write_->add_option("--only", checks_.only, "send just these registers of FILE (e.g. 3,7,12)")
       ->option_text("N[,N...]")
       ->delimiter(',')
-      ->check(CLI::Range(1, kRegisterCount))
+      ->transform(RegisterNumber())
       ->excludes(all);
   for (CLI::App* command : {read_, write_})
     command->add_option("--note", note_, "keep TEXT with the entry in the history")->option_text("TEXT");

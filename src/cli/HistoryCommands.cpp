@@ -1,10 +1,11 @@
 #include "cli/HistoryCommands.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
 
 #include "cli/CliExit.h"
 #include "cli/CliWords.h"
+#include "commandline/CommandLine.h"
 #include "files/ChannelSetFile.h"
 #include "files/StandardStreams.h"
 
@@ -19,42 +20,16 @@ using Outcome = Verification::Outcome;
 // An entry's number, in one line when it is none (CLI11's own range check
 // prints the whole range of an int).
 CLI::Validator EntryNumber() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        int number = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc{} || end != text.data() + text.size() || number < 1)
-          return "'" + VisibleText(text) + "' is not an entry number (1 is the newest)";
-        return {};
-      },
-      "N");
+  return DecimalNumber(1, INT_MAX, "N", [](const std::string& shown) {
+    return "'" + shown + "' is not an entry number (1 is the newest)";
+  });
 }
 
-CLI::Validator RegisterNumber() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        int number = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > kRegisterCount)
-          return "'" + VisibleText(text) + "' is not a register (1.." + std::to_string(kRegisterCount) + ")";
-        return {};
-      },
-      "R");
-}
-
-// How many entries to keep: decimal digits only, so that neither a sign nor
-// a stray letter becomes a count; one larger than any history keeps it all.
+// How many entries to keep; one larger than any history keeps it all.
 CLI::Validator EntryCount() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        std::size_t count = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-        if (end != text.data() + text.size() || (error != std::errc{} && error != std::errc::result_out_of_range))
-          return "'" + VisibleText(text) + "' is not a number of entries (0 or more)";
-        if (error == std::errc::result_out_of_range) text = std::to_string(SIZE_MAX);
-        return {};
-      },
-      "N");
+  return DecimalNumber(
+      0, SIZE_MAX, "N", [](const std::string& shown) { return "'" + shown + "' is not a number of entries (0 or more)"; },
+      true);
 }
 
 std::optional<HistoryKind> KindOf(const std::string& name) {
@@ -147,23 +122,23 @@ HistoryCommands::HistoryCommands(CLI::App& app, const bool& json) : json_(json) 
       ->option_text("KIND")
       ->check(CLI::IsMember({"read", "before-write", "write"}));
   show_ = list_->add_subcommand("show", "print entry N of the list as channel-set text");
-  show_->add_option("N", entry_, "1 is the newest")->required()->check(EntryNumber());
+  show_->add_option("N", entry_, "1 is the newest")->required()->transform(EntryNumber());
   export_ = list_->add_subcommand("export", "save entry N as a channel-set file");
-  export_->add_option("N", entry_, "1 is the newest")->required()->check(EntryNumber());
+  export_->add_option("N", entry_, "1 is the newest")->required()->transform(EntryNumber());
   export_->add_option("FILE", exportFile_, "the file to write")->required();
   note_ = list_->add_subcommand("note", "give entry N a note (an empty TEXT takes it away)");
-  note_->add_option("N", entry_, "1 is the newest")->required()->check(EntryNumber());
+  note_->add_option("N", entry_, "1 is the newest")->required()->transform(EntryNumber());
   note_->add_option("TEXT", noteText_, "the note")->required();
   diff_ = list_->add_subcommand("diff", "list the registers that differ between entries N and M "
                                         "(exit 0 same, 1 differ, 2 trouble)");
-  diff_->add_option("N", entry_, "1 is the newest")->required()->check(EntryNumber());
-  diff_->add_option("M", other_, "1 is the newest")->required()->check(EntryNumber());
+  diff_->add_option("N", entry_, "1 is the newest")->required()->transform(EntryNumber());
+  diff_->add_option("M", other_, "1 is the newest")->required()->transform(EntryNumber());
   register_ = list_->add_subcommand("register", "how register R's value went across the entries, oldest first");
   register_->add_option("R", registerNumber_, "the register, 1.." + std::to_string(kRegisterCount))
       ->required()
-      ->check(RegisterNumber());
+      ->transform(RegisterNumber());
   prune_ = list_->add_subcommand("prune", "keep only the newest N entries");
-  prune_->add_option("--keep", keep_, "how many entries to keep")->option_text("N")->required()->check(EntryCount());
+  prune_->add_option("--keep", keep_, "how many entries to keep")->option_text("N")->required()->transform(EntryCount());
 }
 
 int HistoryCommands::Run(BoardSession& session, CliOutput& out) {

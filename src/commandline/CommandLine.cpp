@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "files/FileAccess.h"
 #include "files/StandardStreams.h"
+#include "registers/RegisterTable.h"
 
 namespace vodaraded {
 namespace {
@@ -490,6 +492,28 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     if (e.get_exit_code() == 0 || dynamic_cast<const CLI::RuntimeError*>(&e)) return end.status;
     return kExitUsage;
   }
+}
+
+CLI::Validator RegisterNumber() {
+  return DecimalNumber(1, kRegisterCount, "R", [](const std::string& shown) {
+    return "'" + shown + "' is not a register (1.." + std::to_string(kRegisterCount) + ")";
+  });
+}
+
+CLI::Validator DecimalNumber(std::uint64_t lowest, std::uint64_t highest, std::string name,
+                             std::function<std::string(const std::string& shown)> refusal, bool highestAbove) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        std::uint64_t number = 0;
+        const bool digits =
+            !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (digits && error == std::errc::result_out_of_range) number = UINT64_MAX;
+        if (!digits || number < lowest || (number > highest && !highestAbove)) return refusal(VisibleText(text));
+        text = std::to_string(std::min(number, highest));
+        return {};
+      },
+      std::move(name));
 }
 
 }  // namespace vodaraded

@@ -3,6 +3,7 @@
 // definitions, so --help, the manual and the completion name the same
 // options.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,5 +70,15 @@ ParseEnd EndParse(const CLI::App& app, const CLI::Error& error);
 // output did not take them, 2 after a usage error (printed with a hint at
 // --help); nothing when it is to run on.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+
+// A whole number written in decimal digits, lowest..highest, handed on in
+// its plain form: CLI11 itself reads "010" as octal 8 and "0x10" as 16.
+// One above `highest` is refused, or taken as `highest` where
+// `highestAbove`. `refusal` says what is wrong with the text (as shown).
+CLI::Validator DecimalNumber(std::uint64_t lowest, std::uint64_t highest, std::string name,
+                             std::function<std::string(const std::string& shown)> refusal,
+                             bool highestAbove = false);
+// A register's number, 1..27.
+CLI::Validator RegisterNumber();
 
 }  // namespace vodaraded

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cctype>
+#include <climits>
 #include <map>
 
 #include "commandline/CommandLine.h"
@@ -49,11 +50,14 @@ int main(int argc, char** argv) {
           },
           "MODE"));
   app.add_option("--lines", behaviour.lines, "the line the fault modes act on, or after which they stop")
-      ->option_text("N");
+      ->option_text("N")
+      ->transform(vodaraded::DecimalNumber(0, INT_MAX, "N", [](const std::string& shown) {
+        return "'" + shown + "' is not a line number";
+      }));
   app.add_option("--ignore", behaviour.ignoredRegisters, "registers whose writes the board ignores (repeat or list: 12,13)")
       ->option_text("N[,N...]")
       ->delimiter(',')
-      ->check(CLI::Range(1, vodaraded::BoardModel::kRegisterCount));
+      ->transform(vodaraded::RegisterNumber());
   vodaraded::AddDocumentOptions(app, {.description = {
       "vodaraded-board starts a simulated flight-control board on a pseudo-terminal, prints the terminal's "
       "device (e.g. /dev/pts/7) and serves it until interrupted. Pass that device to vodaraded or "

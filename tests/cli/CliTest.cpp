@@ -667,6 +667,31 @@ TEST_F(CliTest, PruneTakesOnlyACountOfEntries) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// Every number on the command line is decimal, whatever its leading
+// zeros: "010" is ten, never octal 8, and "09" is nine.
+TEST_F(CliTest, NumbersAreDecimalWhateverTheirLeadingZeros) {
+  RegisterTable wanted = BoardTable();
+  wanted.Set(8, 21);
+  wanted.Set(10, 22);
+  ASSERT_TRUE(SaveChannelSet(dir / "w.ivk", wanted));
+  auto run = RunCli({"--port", kPort, "write", (dir / "w.ivk").string(), "--only", "010", "--no-verify", "--no-backup"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(board.port.Written(), test::WriteStream(wanted, MaskOf({10})));
+  EXPECT_NE(board.model.Registers()[8], 21);
+
+  for (int i = 0; i < 11; ++i) ASSERT_EQ(RunCli({"--port", kPort, "read"}).status, 0);
+  auto json = [this](std::vector<std::string> arguments) {
+    arguments.push_back("--json");
+    return nlohmann::json::parse(RunCli(arguments).out);
+  };
+  EXPECT_EQ(json({"history", "show", "010"}), json({"history", "show", "10"}));
+  EXPECT_EQ(json({"history", "register", "010"}).dump(), json({"history", "register", "10"}).dump());
+  ASSERT_EQ(RunCli({"history", "prune", "--keep", "010"}).status, 0);
+  EXPECT_EQ(json({"history"}).at("entries").size(), 10u);
+  ASSERT_EQ(RunCli({"history", "prune", "--keep", "09"}).status, 0);
+  EXPECT_EQ(json({"history"}).at("entries").size(), 9u);
+}
+
 // A write's note goes with the entry its run kept: the write's, else the
 // read before it, which is all a write that found nothing to send keeps.
 // Where the run kept no entry, the note is said to be lost.
