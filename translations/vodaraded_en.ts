@@ -565,6 +565,10 @@
         <source>The chart could not be shown</source>
         <translation>The chart could not be shown</translation>
     </message>
+    <message>
+        <source>its module is of version %1 and this program of %2, as after an upgrade; start the program again</source>
+        <translation>its module is version %1 but this program is version %2, as after an upgrade; restart the program</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

@@ -565,6 +565,10 @@
         <source>The chart could not be shown</source>
         <translation>Le graphique n&apos;a pas pu être affiché</translation>
     </message>
+    <message>
+        <source>its module is of version %1 and this program of %2, as after an upgrade; start the program again</source>
+        <translation>son module est en version %1 et ce programme en version %2, comme après une mise à jour ; redémarrez le programme</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

@@ -431,3 +431,6 @@ extern "C" Q_DECL_EXPORT QDialog* vodaraded_register_chart(std::vector<vodaraded
   return new vodaraded::RegisterChartDialog(std::move(*series), owner);
 }
 static_assert(std::is_same_v<decltype(&vodaraded_register_chart), vodaraded::ChartEntry>);
+
+extern "C" Q_DECL_EXPORT const char* vodaraded_chart_version() { return VODARADED_VERSION; }
+static_assert(std::is_same_v<decltype(&vodaraded_chart_version), vodaraded::ChartVersionEntry>);

@@ -484,7 +484,7 @@ void MainWindow::ShowStories(const std::vector<int>& registers) {
   for (std::size_t i = 0; i < registers.size(); ++i) series.push_back(StoryOf(registers[i], stories[i], messages_));
   ChartOpening chart = OpenRegisterChart(std::move(series), this);
   if (!chart.dialog) {
-    messages_.ChartNotShown(chart.problem);
+    messages_.ChartNotShown(chart.problem, chart.otherVersion);
     return;
   }
   chart.dialog->exec();

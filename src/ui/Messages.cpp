@@ -356,8 +356,12 @@ void Messages::Unplugged(const std::string& device) {
            .arg(Name(device)));
 }
 
-void Messages::ChartNotShown(const QString& problem) {
-  Show(tr("Error"), tr("The chart could not be shown"), problem);
+void Messages::ChartNotShown(const QString& problem, const std::optional<QString>& otherVersion) {
+  Show(tr("Error"), tr("The chart could not be shown"),
+       otherVersion ? tr("its module is of version %1 and this program of %2, as after an upgrade; start the "
+                         "program again")
+                          .arg(*otherVersion, QStringLiteral(VODARADED_VERSION))
+                    : problem);
 }
 
 void Messages::SimulatedBoardFailed(std::error_code error) {

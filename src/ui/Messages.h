@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -60,8 +61,9 @@ class Messages final : public LinkSink {
   // A note the history did not keep, in a box; one it kept, for the status line.
   void NoteNotKept(const HistoryTrouble& trouble);
   QString NoteKept() const;
-  // The chart's module could not be loaded; `problem` says why.
-  void ChartNotShown(const QString& problem);
+  // The chart's module could not be loaded: `problem` says why, as the
+  // loader does, or `otherVersion` names the version of the module found.
+  void ChartNotShown(const QString& problem, const std::optional<QString>& otherVersion);
   // Where notes that need no box go; the window sets it.
   void SetStatusLine(std::function<void(const QString&)> show) { statusLine_ = std::move(show); }
   void FileNotLoaded(const FileOutcome& file);

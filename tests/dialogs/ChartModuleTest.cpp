@@ -32,9 +32,9 @@ TEST(ChartModule, OpensTheChartOfTheStoriesGiven) {
   }
 }
 
-// Without its module, or with a file there that is no module, there is no
-// chart, and the reason names the file.
-TEST(ChartModule, MissingOrBrokenSaysWhy) {
+// Without its module, with a file there that is no module, or with another
+// version's module, there is no chart, and the reason says which.
+TEST(ChartModule, MissingBrokenOrOfAnotherVersionSaysWhy) {
   test::TempDir empty, broken;
   const std::string name = "vodaraded-chart.so";
   {
@@ -47,7 +47,13 @@ TEST(ChartModule, MissingOrBrokenSaysWhy) {
     ChartOpening chart = OpenRegisterChart(OneStory(), nullptr, QString::fromStdString(folder->Path().string()));
     EXPECT_FALSE(chart.dialog);
     EXPECT_THAT(chart.problem.toStdString(), ::testing::HasSubstr(name));
+    EXPECT_FALSE(chart.otherVersion);
   }
+  // Another version's module is named by its version, and its chart never
+  // asked for.
+  ChartOpening other = OpenRegisterChart(OneStory(), nullptr, QStringLiteral(OTHER_CHART_MODULES));
+  EXPECT_FALSE(other.dialog);
+  EXPECT_EQ(other.otherVersion, QStringLiteral("0.0.1-other"));
 }
 
 }  // namespace
