@@ -85,10 +85,15 @@ int main(int argc, char** argv) {
       .environment = {
           {"XDG_DATA_HOME", "The history is kept in $XDG_DATA_HOME/vodaraded/; where it is unset or not an absolute "
                             "path, in ~/.local/share/vodaraded/."},
+          {"XDG_RUNTIME_DIR, TMPDIR", "Where the window's lock is looked for, to tell whether the window holds a "
+                                      "busy port: $XDG_RUNTIME_DIR, else /tmp/runtime-USER, else $TMPDIR or /tmp."},
           {"HOME", "The home folder, for the history's default place."}},
       .files = {
           {"~/.local/share/vodaraded/", "The history: every complete read, the read before each write and every "
                                         "write; the window vodaraded(1) keeps the same one."},
+          {"$XDG_RUNTIME_DIR/Vodaraded-UID.instance.lock", "The lock the running window vodaraded(1) holds; UID is "
+                                                            "the user's number. Only read: a port that is busy while "
+                                                            "it is held is named as the window's."},
           {"/dev/serial/by-id/", "The names of the USB serial adapters, which stay the same when an adapter is "
                                  "plugged into another socket; without --port the first of them is used, else "
                                  "/dev/ttyS0."}},
